@@ -10,8 +10,11 @@ void SetDataRoot(std::string root);
 const std::string& DataRoot();
 // The data folder joined with a relative path.
 std::string DataPath(std::string_view rel);
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read. A leading UTF-8 byte-order mark is dropped.
+// Paths that would leave the data folder (absolute, or with a ".." part) are refused.
 std::optional<std::string> ReadText(std::string_view rel);
 bool Exists(std::string_view rel);
+// True when `rel` names something inside the data folder: not empty, not absolute, no ".." part.
+bool IsSafeRelative(std::string_view rel);
 
 }  // namespace engine::fs

@@ -16,23 +16,36 @@ class Store {
 
   // Opens (creating if needed) the store at `path`; ":memory:" gives a throw-away store.
   // On failure returns null and sets `error` to a message naming the file and the cause.
+  // A file that is not a store, is damaged, or is held by another running game is refused;
+  // it is never overwritten.
   static std::unique_ptr<Store> Open(const std::string& path, std::string* error = nullptr);
   ~Store();
 
+  // A key stored with another type reads as the default.
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
   float GetFloat(const std::string& key, float def = 0) const;
   std::string GetString(const std::string& key, const std::string& def = "") const;
-  void SetInt(const std::string& key, int32_t v);
-  void SetFloat(const std::string& key, float v);
-  void SetString(const std::string& key, const std::string& v);
+  // Writes return true once the change is on disk. On a failed write the change stays in memory
+  // (the game goes on coherently), an error is logged, and the next write retries it.
+  bool SetInt(const std::string& key, int32_t v);
+  bool SetFloat(const std::string& key, float v);
+  bool SetString(const std::string& key, const std::string& v);
   bool HasKey(const std::string& key) const;
   std::optional<Type> TypeOf(const std::string& key) const;
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+  bool DeleteKey(const std::string& key);
+  bool DeleteAll();
   std::vector<std::string> Keys() const;  // sorted
   const std::string& path() const;
   // Runs SQLite's integrity check; true when it reports "ok".
   bool CheckIntegrity(std::string* report = nullptr) const;
+
+  // Writes any changes a failed write left in memory only; true when nothing is pending.
+  bool Flush();
+  // False while some change has not reached the disk; LastError() says why.
+  bool Healthy() const;
+  const std::string& LastError() const;
+  // The underlying sqlite3 connection; only for tests that simulate disk faults.
+  void* NativeHandle() const;
 
  private:
   struct Impl;
