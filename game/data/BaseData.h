@@ -1,0 +1,48 @@
+#pragma once
+// The common base of the table records and the two small value objects used inside rows.
+// Every record lists its public fields once, in declaration order with the base first, in
+// VisitFields; the table loader and the JSON form of a record (RecordJson.h) both walk that list.
+#include <cstdint>
+#include <string>
+
+namespace ZorviGame {
+
+struct BaseData {
+  std::string ID;
+
+  template <class V, class S>
+  static void VisitFields(V& v, S& s) {
+    v("ID", s.ID);
+  }
+};
+
+// One requirement. Types: 1 research item `ID` completed; 2 building `ID` built; 3 building `ID`
+// at level >= `Target`; 4 map level >= `Target`; anything else is never met.
+struct Dependy {
+  int32_t Type = 0;
+  std::string ID;
+  int32_t Target = 0;
+
+  bool IsAchieved() const;
+
+  template <class V, class S>
+  static void VisitFields(V& v, S& s) {
+    v("Type", s.Type);
+    v("ID", s.ID);
+    v("Target", s.Target);
+  }
+};
+
+// One upgrade-progress reward; `Type` is not read, entry 0 and 1 pay money, entry 2 diamonds.
+struct BuildReward {
+  int32_t Type = 0;
+  int32_t Reward = 0;
+
+  template <class V, class S>
+  static void VisitFields(V& v, S& s) {
+    v("Type", s.Type);
+    v("Reward", s.Reward);
+  }
+};
+
+}  // namespace ZorviGame
