@@ -56,6 +56,10 @@ struct Quat {
   Quat operator*(Quat o) const;
   Vec3 operator*(Vec3 v) const;  // rotate a vector
   Quat Inverse() const { return {-x, -y, -z, w}; }
+  Quat Normalized() const {
+    float n = std::sqrt(x * x + y * y + z * z + w * w);
+    return n < 1e-12f ? Quat{} : Quat{x / n, y / n, z / n, w / n};
+  }
 };
 
 struct Color {

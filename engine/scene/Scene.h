@@ -32,9 +32,12 @@ class Component {
 
  private:
   friend class SceneObject;
+  friend class Scene;
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool live_ = false;  // OnEnable seen without a matching OnDisable
+  bool isBehaviour_ = false;
+  bool removed_ = false;  // taken off its object; kept alive until the hooks under way return
 };
 
 // A component that takes part in the frame loop while active and enabled.
@@ -44,6 +47,10 @@ class Behaviour : public Component {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}
+
+ private:
+  friend class Scene;
+  int slot_ = -1;  // index in the scene's behaviour list while registered
 };
 
 class SceneObject {
@@ -71,7 +78,10 @@ class SceneObject {
   void SetAsFirstSibling();
   // A direct child by name, or a path of names such as "Env/Lv3"; inactive objects included.
   SceneObject* Find(std::string_view path) const;
+  // True for the ancestor itself and for anything below it.
   bool IsChildOf(const SceneObject* ancestor) const;
+  // Destruction has begun (it is no longer part of the scene's life).
+  bool destroyed() const { return destroyed_; }
 
   // Activation.
   bool activeSelf() const { return activeSelf_; }
@@ -141,11 +151,14 @@ class SceneObject {
 
  private:
   friend class Scene;
+  friend class Component;
   SceneObject(Scene* s, std::string name);
   void Attach(std::unique_ptr<Component> c);
   void VisitComponents(bool includeInactive, const std::function<void(Component*)>& fn) const;
-  void PropagateActive(bool wasActive);
+  void PropagateActive(bool parentActive);
   void NotifyDestroy();
+  void SyncLive(Component* c);
+  void VisitImpl(bool includeInactive, const std::function<void(SceneObject*)>& fn);
 
   Scene* scene_;
   std::string name_;
@@ -155,7 +168,9 @@ class SceneObject {
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // cached: activeSelf here and on every ancestor
   bool destroyed_ = false;
+  bool queued_ = false;  // waiting in one of the scene's destroy queues
   Vec3 localPos_{};
   Vec3 localEuler_{};
   Quat localRot_{};
@@ -191,19 +206,58 @@ class Scene {
     return all.empty() ? nullptr : all.front();
   }
   void Visit(bool includeInactive, const std::function<void(SceneObject*)>& fn);
+  // Destroys every object now (hooks run as for DestroyImmediate).
+  void Clear();
+
+  // Told when an object stops or starts being active in the hierarchy, and when it is destroyed
+  // (after its components' OnDisable / OnDestroy). Owners of timers and tweens listen here.
+  enum class ObjectEvent { Activated, Deactivated, Destroyed };
+  using ObjectListener = std::function<void(SceneObject*, ObjectEvent)>;
+  int AddObjectListener(ObjectListener fn);
+  void RemoveObjectListener(int handle);
 
   // Frame-loop bookkeeping for behaviours (used by the frame loop).
   void RegisterBehaviour(Behaviour* b);
   void UnregisterBehaviour(Behaviour* b);
   void ForEachBehaviour(const std::function<void(Behaviour*)>& fn);
+  // Calls one hook (&Behaviour::Update, ...) on every registered behaviour, in registration order.
+  // A behaviour registered during the pass waits for the next one.
+  void CallBehaviours(void (Behaviour::*hook)());
+  int behaviourCount() const { return static_cast<int>(behaviours_.size()) - holes_; }
   bool inFrame = false;
 
  private:
   friend class SceneObject;
+  // While user hooks run, immediate destruction is queued and done when the outermost hook
+  // returns, so no loop up the stack is left holding a freed object.
+  struct HookGuard {
+    explicit HookGuard(Scene& s) : scene(s) { ++scene.hookDepth_; }
+    ~HookGuard();
+    HookGuard(const HookGuard&) = delete;
+    HookGuard& operator=(const HookGuard&) = delete;
+    Scene& scene;
+  };
+  void Teardown(SceneObject* root);
+  void DrainImmediate();
+  void Notify(SceneObject* o, ObjectEvent e);
+  void CompactBehaviours();
+  std::vector<std::unique_ptr<SceneObject>>& SiblingsOf(SceneObject* o);
+
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<SceneObject*> pendingDestroy_;
+  std::vector<SceneObject*> immediateQueue_;
+  std::vector<std::unique_ptr<Component>> removedComponents_;  // freed when hooks are done
   std::vector<Behaviour*> behaviours_;  // may hold nulls while iterating
+  struct Listener { int handle; ObjectListener fn; };
+  std::vector<std::unique_ptr<Listener>> listeners_;  // boxed: adding while telling moves no callable
+  int nextListener_ = 1;
+  int notifying_ = 0;
   int iterating_ = 0;
+  int holes_ = 0;
+  int hookDepth_ = 0;
+  bool draining_ = false;
 };
+
+inline bool SceneObject::activeInHierarchy() const { return activeInHierarchy_; }
 
 }  // namespace engine

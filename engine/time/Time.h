@@ -66,10 +66,12 @@ class FrameLoop {
 
   explicit FrameLoop(Scene& scene);
 
-  // Advance one frame by dt real seconds (scaled by timeScale for game time).
+  // Advance one frame by dt real seconds (scaled by timeScale for game time). A negative or
+  // non-finite dt counts as 0.
   void Step(float unscaledDt);
 
   // Extra per-frame callbacks in a phase, called after that phase's behaviours, in order added.
+  // Fixed callbacks run once per fixed step. One added during a frame joins from the next phase on.
   int Add(Phase phase, Callback cb);
   void Remove(int handle);
 
@@ -79,10 +81,16 @@ class FrameLoop {
   int targetFrameRate = -1;
 
  private:
+  void RunPhase(Phase phase);
+  void MergeCallbacks();
+
   Scene& scene_;
   struct Entry { int handle; Phase phase; Callback cb; };
   std::vector<Entry> callbacks_;
+  std::vector<Entry> added_;  // added while a phase runs; joins after it
   int nextHandle_ = 1;
+  int running_ = 0;
+  bool removed_ = false;
   double fixedAccumulator_ = 0;
 };
 
