@@ -1,0 +1,189 @@
+#include "engine/anim/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine::anim {
+
+namespace {
+
+const AnimationClip* Find(const std::vector<AnimationClip>& clips, std::string_view name) {
+  for (auto& c : clips)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+std::string ObjectName(const Component* c) { return c->gameObject() ? c->gameObject()->name() : std::string("?"); }
+
+}  // namespace
+
+// ---- Animator -------------------------------------------------------------------------------
+
+const AnimationClip* Animator::FindClip(std::string_view name) const { return Find(clips, name); }
+
+float Animator::ClipLength(std::string_view name) const {
+  const AnimationClip* c = FindClip(name);
+  return c ? c->length : 0.0f;
+}
+
+bool Animator::Play(std::string_view state) {
+  const AnimationClip* c = FindClip(state);
+  if (!c) {
+    if (std::find(warned_.begin(), warned_.end(), state) == warned_.end()) {
+      warned_.emplace_back(state);
+      log::Warning("Animator on \"" + ObjectName(this) + "\" has no state \"" + std::string(state) + "\"");
+    }
+    return false;
+  }
+  state_ = c->name;
+  clip_ = c;
+  time_ = 0;
+  return true;
+}
+
+void Animator::Advance(float dt) {
+  if (state_.empty()) return;
+  // The clip list may have been edited since Play; look the clip up again if so.
+  if (!clip_ || clip_ < clips.data() || clip_ >= clips.data() + clips.size() || clip_->name != state_)
+    clip_ = FindClip(state_);
+  time_ += dt * speed;
+  if (clip_ && !clip_->loop && time_ > clip_->length) time_ = clip_->length;
+}
+
+float Animator::normalizedTime() const {
+  const AnimationClip* c = FindClip(state_);
+  if (!c || c->length <= 0) return 0;
+  float n = time_ / c->length;
+  return c->loop ? n - std::floor(n) : std::min(n, 1.0f);
+}
+
+bool Animator::stateFinished() const {
+  const AnimationClip* c = FindClip(state_);
+  return c && !c->loop && time_ >= c->length;
+}
+
+void Animator::Update() { Advance(Time::deltaTime()); }
+
+void Animator::OnEnable() {
+  if (state_.empty() && !defaultState.empty()) Play(defaultState);
+}
+
+// ---- LegacyAnimation ------------------------------------------------------------------------
+
+const AnimationClip* LegacyAnimation::FindClip(std::string_view name) const { return Find(clips, name); }
+
+bool LegacyAnimation::Play(std::string_view name) {
+  const AnimationClip* c = FindClip(name);
+  if (!c) return false;
+  current_ = c->name;
+  clip_ = c;
+  time_ = 0;
+  playing_ = true;
+  return true;
+}
+
+void LegacyAnimation::Stop() {
+  playing_ = false;
+  time_ = 0;
+}
+
+void LegacyAnimation::Advance(float dt) {
+  if (!playing_) return;
+  if (!clip_ || clip_ < clips.data() || clip_ >= clips.data() + clips.size() || clip_->name != current_)
+    clip_ = FindClip(current_);
+  if (!clip_) { playing_ = false; return; }
+  time_ += dt;
+  if (clip_->loop) {
+    if (clip_->length > 0) time_ = std::fmod(time_, clip_->length);
+  } else if (time_ >= clip_->length) {
+    time_ = clip_->length;
+    playing_ = false;
+  }
+}
+
+void LegacyAnimation::Update() { Advance(Time::deltaTime()); }
+
+void LegacyAnimation::OnEnable() {
+  if (playAutomatically && !clip.empty()) Play(clip);
+}
+
+// ---- ParticleEffect -------------------------------------------------------------------------
+
+std::vector<ParticleEffect*> ParticleEffect::Family(bool withChildren) {
+  if (!withChildren || !gameObject()) return {this};
+  return gameObject()->GetComponentsInChildren<ParticleEffect>(true);
+}
+
+void ParticleEffect::Play(bool withChildren) {
+  for (ParticleEffect* e : Family(withChildren)) {
+    if (!e->playing_) e->time_ = 0;  // playing again does not restart a running effect
+    e->playing_ = true;
+  }
+}
+
+void ParticleEffect::Stop(bool withChildren, bool clear) {
+  for (ParticleEffect* e : Family(withChildren)) {
+    if (e->playing_) e->linger_ = clear ? 0 : e->lifetime;
+    e->playing_ = false;
+    if (clear) e->linger_ = 0;
+  }
+}
+
+void ParticleEffect::Clear(bool withChildren) {
+  for (ParticleEffect* e : Family(withChildren)) e->linger_ = 0;
+}
+
+void ParticleEffect::Show(bool visible) {
+  if (gameObject()) gameObject()->SetActive(visible);
+}
+
+void ParticleEffect::Step(float dt) {
+  if (linger_ > 0) linger_ = std::max(0.0f, linger_ - dt);
+  if (!playing_) return;
+  time_ += dt;
+  if (!loop && time_ >= duration) {
+    time_ = duration;
+    playing_ = false;
+    linger_ = lifetime;
+  }
+}
+
+void ParticleEffect::Simulate(float dt, bool withChildren) {
+  for (ParticleEffect* e : Family(withChildren)) e->Step(dt);
+}
+
+void ParticleEffect::Update() { Step(Time::deltaTime()); }
+
+void ParticleEffect::OnEnable() {
+  if (playOnAwake) Play(false);
+}
+
+// ---- MaterialSlot ---------------------------------------------------------------------------
+
+void MaterialSlot::Awake() { ResetMaterial(); }
+
+bool MaterialSlot::SetMaterial(std::string_view name) {
+  material_ = std::string(name);
+  ++version_;
+  for (auto& l : looks)
+    if (l.name == name) {
+      tint_ = l.tint;
+      return true;
+    }
+  return false;
+}
+
+void MaterialSlot::ResetMaterial() {
+  if (looks.empty()) {
+    material_.clear();
+    tint_ = Color{};
+    ++version_;
+    return;
+  }
+  SetMaterial(looks.front().name);
+}
+
+}  // namespace engine::anim
