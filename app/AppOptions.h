@@ -1,0 +1,45 @@
+#pragma once
+// Options shared by the subcommands, and the exit codes of the program.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUnavailable = 1,  // a subcommand this build does not have yet
+  kExitEnvironment = 2,  // the store or the content folder cannot be opened
+  kExitStartup = 3,      // start-up stopped (a content file is missing or malformed)
+  kExitChecksFailed = 4, // sim: something that must always hold did not (see the summary)
+};
+
+struct CommonOptions {
+  std::optional<std::string> store;  // none: the subcommand's default
+  uint64_t seed = 0;                 // 0: from the system
+  std::string content;               // resolved content folder
+  double speed = 1.0;                // game-time scale
+};
+
+// $XDG_DATA_HOME (or ~/.local/share) + "/hot-spring-resort/prefs.sqlite"; empty when neither
+// XDG_DATA_HOME nor HOME is set.
+std::string DefaultStorePath();
+// --content, else $RESORT_CONTENT, else the folder the build was made with.
+std::string ResolveContentDir(const std::string& fromOption);
+// Creates the folder that will hold the store file; false (with a message) when it cannot.
+bool PrepareStoreFolder(const std::string& storePath, std::string* error);
+
+struct SimOptions {
+  double seconds = 60;
+  std::string preset = "new";  // "new": a new game; "max": every building maxed, every station open
+  std::string csv;             // a CSV row per game minute, when set
+  double richManWait = 30;     // seconds before the stand-in player deals with the rich man; < 0 never
+  double shipEvery = 0;        // seconds between ship calls; 0 never
+};
+int RunSim(const CommonOptions& common, const SimOptions& sim);
+
+// Stores the first tutorial as complete in the store at storePath (--skip-tutorial); false with a
+// message when the store cannot be opened.
+bool StoreTutorialComplete(const std::string& storePath, std::string* error);
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "AppOptions.h"
+
+namespace app {
+
+std::string DefaultStorePath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return {};
+  }
+  return (base / "hot-spring-resort" / "prefs.sqlite").string();
+}
+
+std::string ResolveContentDir(const std::string& fromOption) {
+  if (!fromOption.empty()) return fromOption;
+  if (const char* env = std::getenv("RESORT_CONTENT"); env && *env) return env;
+  return RESORT_CONTENT_DIR;
+}
+
+bool PrepareStoreFolder(const std::string& storePath, std::string* error) {
+  if (storePath == ":memory:") return true;
+  const auto folder = std::filesystem::path(storePath).parent_path();
+  if (folder.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    if (error) *error = "cannot create the folder " + folder.string() + " for the store " + storePath + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app
