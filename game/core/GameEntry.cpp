@@ -8,6 +8,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Util.h"
+#include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/services/ads/AttributionSdk.h"
@@ -42,7 +43,11 @@ StartupPlan DefaultStartupPlan() {
       Starter<UIManager>("UI"),
       NotYetBuilt("Pool"),
       Starter<AudioManager>("Audio"),
-      NotYetBuilt("Data"),
+      {"Data",
+       [] {
+         auto* data = DataManager::Instance();
+         return data->LoadError() ? data->LoadError()->Message() : std::string();
+       }},
       NotYetBuilt("Car"),
   };
   plan.checkGuide = {};  // the tutorial manager's CheckGuide, once it exists
