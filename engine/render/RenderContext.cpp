@@ -1,0 +1,834 @@
+#include "engine/render/RenderContext.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/render/Font.h"
+#include "engine/render/Sprites.h"
+
+namespace engine::render {
+
+static_assert(std::endian::native == std::endian::little, "pixels are packed for little-endian machines");
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+// Channels of p times k / 255 (k in 0..255), two channels at a time.
+inline uint32_t Scale(uint32_t p, uint32_t k) {
+  uint32_t rb = (p & kLanes) * k + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+  uint32_t ga = ((p >> 8) & kLanes) * k + 0x00800080u;
+  ga = (ga + ((ga >> 8) & kLanes)) & ~kLanes;
+  return rb | ga;
+}
+
+// Premultiplied src over dst.
+inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scale(dst, 255 - (src >> 24)); }
+
+inline uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16) |
+         (static_cast<uint32_t>(a) << 24);
+}
+
+uint32_t Premultiplied(Color c) {
+  auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  float a = std::clamp(c.a, 0.0f, 1.0f);
+  return Pack(ch(c.r * a), ch(c.g * a), ch(c.b * a), ch(a));
+}
+
+// Channel-wise product of two premultiplied colours.
+inline uint32_t Mul(uint32_t p, uint32_t q) {
+  auto m = [](uint32_t a, uint32_t b) { uint32_t x = a * b + 128; return (x + (x >> 8)) >> 8; };
+  return m(p & 0xFF, q & 0xFF) | (m((p >> 8) & 0xFF, (q >> 8) & 0xFF) << 8) |
+         (m((p >> 16) & 0xFF, (q >> 16) & 0xFF) << 16) | (m(p >> 24, q >> 24) << 24);
+}
+
+uint64_t HashText(std::string_view s, int px, int style, int outline) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  h = (h ^ static_cast<uint64_t>(px)) * 1099511628211ull;
+  h = (h ^ static_cast<uint64_t>(style + 16 * outline)) * 1099511628211ull;
+  return h;
+}
+
+// Far-off coordinates (a point behind the camera, a huge zoom) must not overflow when made integers.
+inline int FloorI(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))); }
+inline int CeilI(float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))); }
+
+int Segments(float r) { return std::clamp(static_cast<int>(r * 0.9f), 12, 72); }
+
+float SignedArea(const Vec2* p, int n) {
+  float a = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++) a += (p[j].x - p[i].x) * (p[j].y + p[i].y);
+  return a;
+}
+
+std::unique_ptr<Bitmap> Half(const Bitmap& s) {
+  auto b = std::make_unique<Bitmap>();
+  b->width = std::max(1, s.width / 2);
+  b->height = std::max(1, s.height / 2);
+  b->alphaOnly = s.alphaOnly;
+  auto at = [&](int x, int y) { return std::min(x, s.width - 1) + std::min(y, s.height - 1) * s.width; };
+  if (s.alphaOnly) {
+    b->alpha.resize(static_cast<size_t>(b->width * b->height));
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x) {
+        int sum = s.alpha[at(2 * x, 2 * y)] + s.alpha[at(2 * x + 1, 2 * y)] + s.alpha[at(2 * x, 2 * y + 1)] +
+                  s.alpha[at(2 * x + 1, 2 * y + 1)];
+        b->alpha[x + y * b->width] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+  } else {
+    b->rgba.resize(static_cast<size_t>(b->width * b->height));
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x) {
+        uint32_t q[4] = {s.rgba[at(2 * x, 2 * y)], s.rgba[at(2 * x + 1, 2 * y)], s.rgba[at(2 * x, 2 * y + 1)],
+                         s.rgba[at(2 * x + 1, 2 * y + 1)]};
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c) {
+          uint32_t sum = 0;
+          for (uint32_t v : q) sum += (v >> (8 * c)) & 0xFF;
+          out |= ((sum + 2) / 4) << (8 * c);
+        }
+        b->rgba[x + y * b->width] = out;
+      }
+  }
+  return b;
+}
+
+inline uint32_t Bilinear(const Bitmap& b, float u, float v) {
+  u -= 0.5f;
+  v -= 0.5f;
+  int x0 = FloorI(u), y0 = FloorI(v);
+  uint32_t fx = static_cast<uint32_t>((u - x0) * 256), fy = static_cast<uint32_t>((v - y0) * 256);
+  int x1 = std::clamp(x0 + 1, 0, b.width - 1), y1 = std::clamp(y0 + 1, 0, b.height - 1);
+  x0 = std::clamp(x0, 0, b.width - 1);
+  y0 = std::clamp(y0, 0, b.height - 1);
+  uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
+  uint32_t w11 = 256 - w00 - w10 - w01;
+  if (b.alphaOnly) {
+    uint32_t a = b.alpha[x0 + y0 * b.width] * w00 + b.alpha[x1 + y0 * b.width] * w10 + b.alpha[x0 + y1 * b.width] * w01 +
+                 b.alpha[x1 + y1 * b.width] * w11;
+    return a >> 8;
+  }
+  uint32_t p00 = b.rgba[x0 + y0 * b.width], p10 = b.rgba[x1 + y0 * b.width];
+  uint32_t p01 = b.rgba[x0 + y1 * b.width], p11 = b.rgba[x1 + y1 * b.width];
+  uint32_t rb = ((p00 & kLanes) * w00 + (p10 & kLanes) * w10 + (p01 & kLanes) * w01 + (p11 & kLanes) * w11) >> 8;
+  uint32_t ga = ((p00 >> 8) & kLanes) * w00 + ((p10 >> 8) & kLanes) * w10 + ((p01 >> 8) & kLanes) * w01 +
+                ((p11 >> 8) & kLanes) * w11;
+  return (rb & kLanes) | (ga & ~kLanes);
+}
+
+std::unique_ptr<Bitmap> FromSurface(SDL_Surface* src, bool alphaOnly) {
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!s) return nullptr;
+  auto b = std::make_unique<Bitmap>();
+  b->width = s->w;
+  b->height = s->h;
+  b->alphaOnly = alphaOnly;
+  if (alphaOnly) b->alpha.resize(static_cast<size_t>(s->w * s->h));
+  else b->rgba.resize(static_cast<size_t>(s->w * s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      const uint8_t* p = row + x * 4;
+      if (alphaOnly) {
+        b->alpha[x + y * s->w] = p[3];
+      } else {
+        uint32_t a = p[3];
+        auto pm = [a](uint32_t c) { uint32_t t = c * a + 128; return static_cast<uint8_t>((t + (t >> 8)) >> 8); };
+        b->rgba[x + y * s->w] = Pack(pm(p[0]), pm(p[1]), pm(p[2]), static_cast<uint8_t>(a));
+      }
+    }
+  }
+  SDL_FreeSurface(s);
+  return b;
+}
+
+}  // namespace
+
+const Bitmap& Bitmap::Level(float scale) const {
+  const Bitmap* b = this;
+  size_t level = 0;
+  while (scale < 0.5f && b->width > 1 && b->height > 1) {
+    if (mips_.size() <= level) mips_.push_back(Half(*b));
+    b = mips_[level].get();
+    ++level;
+    scale *= 2;
+  }
+  return *b;
+}
+
+// ---- frame --------------------------------------------------------------------------------
+
+RenderContext::RenderContext(int width, int height) { Resize(width, height); }
+RenderContext::~RenderContext() = default;
+
+void RenderContext::Resize(int width, int height) {
+  w_ = std::max(1, width);
+  h_ = std::max(1, height);
+  px_.assign(static_cast<size_t>(w_) * h_, Pack(0, 0, 0, 255));
+  cover_.assign(static_cast<size_t>(w_ + 2), 0.0f);
+  run_.assign(static_cast<size_t>(w_ + 2), 0.0f);
+  clips_.assign(1, Clip{0, 0, w_, h_});
+}
+
+RGBA8 RenderContext::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+  uint32_t p = px_[static_cast<size_t>(y) * w_ + x];
+  return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 24)};
+}
+
+void RenderContext::BeginFrame(Color clear) {
+  ++frame_;
+  clips_.assign(1, Clip{0, 0, w_, h_});
+  Color c = clear;
+  c.a = 1;
+  std::fill(px_.begin(), px_.end(), Premultiplied(c));
+}
+
+void RenderContext::EndFrame() {
+  if (frame_ % 120 != 0) return;
+  for (auto it = text_.begin(); it != text_.end();)
+    it = frame_ - it->second.lastUsed > 240 ? text_.erase(it) : std::next(it);
+}
+
+// ---- scan conversion ----------------------------------------------------------------------
+
+void RenderContext::AddContour(const Vec2* pts, int n) {
+  for (int i = 0; i < n; ++i) {
+    Vec2 a = pts[i], b = pts[(i + 1) % n];
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) continue;
+    if (a.y == b.y) continue;
+    Edge e;
+    e.dir = b.y > a.y ? 1 : -1;
+    if (a.y > b.y) std::swap(a, b);
+    e.y0 = a.y;
+    e.y1 = b.y;
+    e.x0 = a.x;
+    e.dxdy = (b.x - a.x) / (b.y - a.y);
+    edges_.push_back(e);
+  }
+}
+
+RenderContext::Paint RenderContext::SolidPaint(Color c) {
+  Paint p;
+  p.solid = Premultiplied(c);
+  return p;
+}
+
+void RenderContext::SpanSolid(uint32_t* row, int x0, int x1, uint32_t src) {
+  if ((src >> 24) == 255) {
+    std::fill(row + x0, row + x1, src);
+  } else {
+    const uint32_t inv = 255 - (src >> 24);
+    for (int x = x0; x < x1; ++x) row[x] = src + Scale(row[x], inv);
+  }
+}
+
+void RenderContext::PixelPaint(uint32_t* p, int x, int y, const Paint& paint, int cov) {
+  uint32_t src;
+  if (!paint.bitmap) {
+    src = paint.solid;
+  } else {
+    const float fx = x + 0.5f, fy = y + 0.5f;
+    const float u = paint.ua * fx + paint.ub * fy + paint.uc;
+    const float v = paint.va * fx + paint.vb * fy + paint.vc;
+    uint32_t t = Bilinear(*paint.bitmap, u, v);
+    if (paint.bitmap->alphaOnly) src = Scale(paint.tint, t);
+    else src = paint.whiteTint ? t : Mul(t, paint.tint);
+  }
+  if (cov < 255) src = Scale(src, static_cast<uint32_t>(cov));
+  if (src >> 24 == 0) return;
+  *p = Over(src, *p);
+}
+
+void RenderContext::Scan(const Paint& paint) {
+  if (edges_.empty()) return;
+  const Clip& clip = clips_.back();
+  float ymin = edges_[0].y0, ymax = edges_[0].y1;
+  for (const Edge& e : edges_) {
+    ymin = std::min(ymin, e.y0);
+    ymax = std::max(ymax, e.y1);
+  }
+  const int ry0 = std::max(clip.y0, FloorI(ymin));
+  const int ry1 = std::min(clip.y1, CeilI(ymax));
+  if (ry0 >= ry1 || clip.x0 >= clip.x1) {
+    edges_.clear();
+    return;
+  }
+  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  static thread_local std::vector<int> active;
+  active.clear();
+  size_t next = 0;
+  const float cx0 = static_cast<float>(clip.x0), cx1 = static_cast<float>(clip.x1);
+  constexpr int kMaxSimple = 1;
+  static thread_local std::vector<Interval> intervals[4];
+
+  auto paintSpan = [&](uint32_t* row, int y, int x0, int x1) {
+    if (x0 >= x1) return;
+    if (!paint.bitmap) SpanSolid(row, x0, x1, paint.solid);
+    else
+      for (int k = x0; k < x1; ++k) PixelPaint(row + k, k, y, paint, 255);
+  };
+  for (int y = ry0; y < ry1; ++y) {
+    while (next < edges_.size() && edges_[next].y0 < y + 1) active.push_back(static_cast<int>(next++));
+    active.erase(std::remove_if(active.begin(), active.end(), [&](int i) { return edges_[i].y1 <= y; }), active.end());
+    if (active.empty()) {
+      if (next >= edges_.size()) break;
+      continue;
+    }
+    bool simple = true;
+    int any = 0;
+    for (int s = 0; s < 4; ++s) {
+      intervals[s].clear();
+      const float sy = y + (s + 0.5f) * 0.25f;
+      xs_.clear();
+      for (int i : active) {
+        const Edge& e = edges_[i];
+        if (sy < e.y0 || sy >= e.y1) continue;
+        xs_.push_back({e.x0 + (sy - e.y0) * e.dxdy, e.dir});
+      }
+      if (xs_.size() < 2) continue;
+      // Few crossings: insertion sort.
+      for (size_t i = 1; i < xs_.size(); ++i)
+        for (size_t j = i; j > 0 && xs_[j].first < xs_[j - 1].first; --j) std::swap(xs_[j], xs_[j - 1]);
+      int wind = 0;
+      float start = 0;
+      for (const auto& [x, dir] : xs_) {
+        int before = wind;
+        wind += dir;
+        if (before == 0 && wind != 0) {
+          start = x;
+        } else if (before != 0 && wind == 0) {
+          float a = std::max(start, cx0), b = std::min(x, cx1);
+          if (b > a) intervals[s].push_back({a, b});
+        }
+      }
+      if (static_cast<int>(intervals[s].size()) > kMaxSimple) simple = false;
+      any += static_cast<int>(intervals[s].size());
+    }
+    if (!any) continue;
+    uint32_t* row = &px_[static_cast<size_t>(y) * w_];
+
+    if (simple) {
+      Interval iv[4];
+      for (int k = 0; k < 4; ++k) iv[k] = intervals[k].empty() ? Interval{0, 0} : Interval{intervals[k][0].a, intervals[k][0].b};
+      PaintRow(y, iv, paint);
+      continue;
+    }
+
+    // Several intervals (concave shapes, unions): accumulate coverage along the row.
+    int rowMin = INT32_MAX, rowMax = INT32_MIN;
+    for (int s = 0; s < 4; ++s)
+      for (const Interval& iv : intervals[s]) {
+        const float a = iv.a, b = iv.b;
+        const int ia = static_cast<int>(a), ib = static_cast<int>(b);
+        if (ia == ib) {
+          cover_[ia] += (b - a) * 0.25f;
+        } else {
+          cover_[ia] += (ia + 1 - a) * 0.25f;
+          run_[ia + 1] += 0.25f;
+          run_[ib] -= 0.25f;
+          cover_[ib] += (b - ib) * 0.25f;
+        }
+        rowMin = std::min(rowMin, ia);
+        rowMax = std::max(rowMax, ib);
+      }
+    float acc = 0;
+    int fullStart = -1;
+    for (int x = rowMin; x <= rowMax; ++x) {
+      acc += run_[x];
+      const float c = acc + cover_[x];
+      run_[x] = cover_[x] = 0;
+      if (x >= clip.x1) continue;
+      if (c >= 0.999f) {
+        if (fullStart < 0) fullStart = x;
+        continue;
+      }
+      if (fullStart >= 0) {
+        paintSpan(row, y, fullStart, x);
+        fullStart = -1;
+      }
+      if (c > 0.004f) PixelPaint(row + x, x, y, paint, std::min(255, static_cast<int>(c * 255 + 0.5f)));
+    }
+    if (fullStart >= 0) paintSpan(row, y, fullStart, std::min(rowMax + 1, clip.x1));
+    run_[rowMax + 1] = 0;
+  }
+  edges_.clear();
+}
+
+void RenderContext::PaintRow(int y, const Interval iv[4], const Paint& paint) {
+  const Clip& clip = clips_.back();
+  uint32_t* row = &px_[static_cast<size_t>(y) * w_];
+  float lo = 1e30f, hi = -1e30f, inL = -1e30f, inR = 1e30f;
+  int full = 0;
+  for (int s = 0; s < 4; ++s) {
+    if (iv[s].b <= iv[s].a) continue;
+    ++full;
+    lo = std::min(lo, iv[s].a);
+    hi = std::max(hi, iv[s].b);
+    inL = std::max(inL, iv[s].a);
+    inR = std::min(inR, iv[s].b);
+  }
+  if (!full) return;
+  auto coverAt = [&](int x) {
+    float c = 0;
+    const float x0 = static_cast<float>(x), x1 = x0 + 1;
+    for (int s = 0; s < 4; ++s)
+      if (iv[s].b > iv[s].a) c += std::max(0.0f, std::min(iv[s].b, x1) - std::max(iv[s].a, x0));
+    return c * 0.25f;
+  };
+  // The part all four sub-rows cover is filled straight; only the ends are measured.
+  const int ilo = std::max(clip.x0, FloorI(lo));
+  const int ihi = std::min(clip.x1, CeilI(hi));
+  int iL = ihi, iR = ihi;
+  if (full == 4 && inR > inL) {
+    iL = std::clamp(CeilI(inL), ilo, ihi);
+    iR = std::clamp(FloorI(inR), iL, ihi);
+  }
+  auto edgePixel = [&](int x) {
+    float c = coverAt(x);
+    if (c <= 0.004f) return;
+    const int cov = std::min(255, static_cast<int>(c * 255 + 0.5f));
+    if (!paint.bitmap) {
+      const uint32_t src = cov == 255 ? paint.solid : Scale(paint.solid, static_cast<uint32_t>(cov));
+      row[x] = Over(src, row[x]);
+    } else {
+      PixelPaint(row + x, x, y, paint, cov);
+    }
+  };
+  for (int x = ilo; x < iL; ++x) edgePixel(x);
+  if (iL < iR) {
+    if (!paint.bitmap) SpanSolid(row, iL, iR, paint.solid);
+    else
+      for (int k = iL; k < iR; ++k) PixelPaint(row + k, k, y, paint, 255);
+  }
+  for (int x = std::max(iR, iL); x < ihi; ++x) edgePixel(x);
+}
+
+bool RenderContext::Convex(const Vec2* p, int n) {
+  if (n <= 3) return true;
+  int sign = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+    const float cr = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (std::abs(cr) < 1e-6f) continue;
+    const int sg = cr > 0 ? 1 : -1;
+    if (sign && sg != sign) return false;
+    sign = sg;
+  }
+  // Turning one way all along is not enough: a star turns one way too. Count the y reversals.
+  int turns = 0;
+  for (int i = 0; i < n; ++i) {
+    float d0 = p[(i + 1) % n].y - p[i].y, d1 = p[(i + 2) % n].y - p[(i + 1) % n].y;
+    if ((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) ++turns;
+  }
+  return turns <= 2;
+}
+
+void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
+  const Clip& clip = clips_.back();
+  int top = 0, bottom = 0;
+  for (int i = 1; i < n; ++i) {
+    if (p[i].y < p[top].y) top = i;
+    if (p[i].y > p[bottom].y) bottom = i;
+  }
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
+  const float ytop = p[top].y, ybot = p[bottom].y;
+  const int ry0 = std::max(clip.y0, FloorI(ytop));
+  const int ry1 = std::min(clip.y1, CeilI(ybot));
+  if (ry0 >= ry1 || clip.x0 >= clip.x1) return;
+  const float cx0 = static_cast<float>(clip.x0), cx1 = static_cast<float>(clip.x1);
+  // Two chains from the top vertex to the bottom one, one each way round.
+  struct Chain {
+    int c0, c1, step;
+    float x0, y0, dxdy;
+  };
+  auto setSlope = [&](Chain& c) {
+    const Vec2 u = p[c.c0], v = p[c.c1];
+    c.x0 = u.x;
+    c.y0 = u.y;
+    c.dxdy = v.y != u.y ? (v.x - u.x) / (v.y - u.y) : 0;
+  };
+  Chain A{top, (top + 1) % n, 1, 0, 0, 0}, B{top, (top - 1 + n) % n, -1, 0, 0, 0};
+  setSlope(A);
+  setSlope(B);
+  auto advance = [&](Chain& c, float sy) {
+    bool moved = false;
+    while (c.c0 != bottom && p[c.c1].y <= sy) {
+      c.c0 = c.c1;
+      c.c1 = (c.c1 + c.step + n) % n;
+      moved = true;
+    }
+    if (moved) setSlope(c);
+  };
+  for (int y = ry0; y < ry1; ++y) {
+    Interval iv[4];
+    for (int s = 0; s < 4; ++s) {
+      const float sy = y + (s + 0.5f) * 0.25f;
+      if (sy < ytop || sy >= ybot) {
+        iv[s] = {0, 0};
+        continue;
+      }
+      advance(A, sy);
+      advance(B, sy);
+      float xa = A.x0 + (sy - A.y0) * A.dxdy, xb = B.x0 + (sy - B.y0) * B.dxdy;
+      if (xa > xb) std::swap(xa, xb);
+      iv[s] = {std::max(xa, cx0), std::min(xb, cx1)};
+    }
+    PaintRow(y, iv, paint);
+  }
+}
+
+// ---- shapes -------------------------------------------------------------------------------
+
+void RenderContext::FillPolygon(const Vec2* pts, int n, Color c) {
+  if (n < 3 || c.a <= 0.002f) return;
+  if (Convex(pts, n)) return ScanConvex(pts, n, SolidPaint(c));
+  AddContour(pts, n);
+  Scan(SolidPaint(c));
+}
+
+void RenderContext::FillPath(const Vec2* pts, const int* counts, int contours, Color c) {
+  if (c.a <= 0.002f) return;
+  const Vec2* p = pts;
+  for (int k = 0; k < contours; ++k) {
+    int n = counts[k];
+    if (n >= 3) {
+      if (SignedArea(p, n) < 0) {
+        points_.assign(p, p + n);
+        std::reverse(points_.begin(), points_.end());
+        AddContour(points_.data(), n);
+      } else {
+        AddContour(p, n);
+      }
+    }
+    p += n;
+  }
+  Scan(SolidPaint(c));
+}
+
+void RenderContext::FillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
+  const Vec2 p[3] = {a, b, c};
+  FillPolygon(p, 3, col);
+}
+
+void RenderContext::FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
+  const Vec2 p[4] = {a, b, c, d};
+  FillPolygon(p, 4, col);
+}
+
+void RenderContext::FillRect(float x, float y, float w, float h, Color c) {
+  if (w <= 0 || h <= 0) return;
+  FillQuad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, c);
+}
+
+void RenderContext::FillRoundedRect(float x, float y, float w, float h, float radius, Color c) {
+  radius = std::min({radius, w / 2, h / 2});
+  if (radius < 0.75f) return FillRect(x, y, w, h, c);
+  points_.clear();
+  const int steps = std::clamp(static_cast<int>(radius / 1.5f), 3, 16);
+  const Vec2 centres[4] = {{x + w - radius, y + radius}, {x + w - radius, y + h - radius},
+                           {x + radius, y + h - radius}, {x + radius, y + radius}};
+  for (int k = 0; k < 4; ++k) {
+    float a0 = -kPi / 2 + k * kPi / 2;
+    for (int i = 0; i <= steps; ++i) {
+      float a = a0 + (kPi / 2) * i / steps;
+      points_.push_back({centres[k].x + std::cos(a) * radius, centres[k].y + std::sin(a) * radius});
+    }
+  }
+  std::vector<Vec2> copy = points_;
+  FillPolygon(copy.data(), static_cast<int>(copy.size()), c);
+}
+
+void RenderContext::FillCircle(Vec2 centre, float radius, Color c) { FillEllipse(centre, {radius, 0}, {0, radius}, c); }
+
+void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
+  if (c.a <= 0.002f) return;
+  float r = std::max(a.Magnitude(), b.Magnitude());
+  if (r < 0.2f) return;
+  const int n = Segments(r);
+  std::vector<Vec2>& pts = points_;
+  pts.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    float t = 2 * kPi * i / n;
+    pts[i] = centre + a * std::cos(t) + b * std::sin(t);
+  }
+  ScanConvex(pts.data(), n, SolidPaint(c));
+}
+
+void RenderContext::FillShadedCircle(Vec2 centre, float radius, Color rim, Color hi, Vec2 highlight) {
+  FillCircle(centre, radius, rim);
+  Vec2 d = highlight - centre;
+  Color mid = Color::Lerp(rim, hi, 0.55f);
+  FillCircle(centre + d * 0.45f, radius * 0.72f, mid);
+  FillCircle(centre + d * 0.9f, radius * 0.38f, hi);
+}
+
+void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
+  // Hair lines the cheap way: along the long axis, two pixels per step shared by distance.
+  const Clip& clip = clips_.back();
+  const uint32_t src = Premultiplied(col);
+  const float strength = std::clamp(width, 0.0f, 1.0f);
+  const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
+  if (steep) {
+    std::swap(a.x, a.y);
+    std::swap(b.x, b.y);
+  }
+  if (a.x > b.x) std::swap(a, b);
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float grad = dx > 1e-6f ? dy / dx : 0;
+  auto plot = [&](int x, int y, float k) {
+    if (steep) std::swap(x, y);
+    if (x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1 || k <= 0.004f) return;
+    uint32_t& p = px_[static_cast<size_t>(y) * w_ + x];
+    p = Over(Scale(src, static_cast<uint32_t>(std::min(1.0f, k) * 255 + 0.5f)), p);
+  };
+  // Only the columns that can be seen.
+  const int lim0 = steep ? clip.y0 : clip.x0, lim1 = steep ? clip.y1 : clip.x1;
+  const int x0 = std::max(lim0 - 1, FloorI(a.x + 0.5f)), x1 = std::min(lim1, FloorI(b.x + 0.5f));
+  for (int x = x0; x <= x1; ++x) {
+    const float cx = std::clamp(x + 0.5f, a.x, b.x);
+    // How much of this column the line spans: ends cover only part of theirs.
+    float span = std::min(b.x, x + 1.0f) - std::max(a.x, static_cast<float>(x));
+    if (x0 == x1) span = dx;
+    span = std::clamp(span, 0.0f, 1.0f);
+    const float y = a.y + grad * (cx - a.x) - 0.5f;
+    const int iy = FloorI(y);
+    const float f = y - iy;
+    plot(x, iy, (1 - f) * span * strength);
+    plot(x, iy + 1, f * span * strength);
+  }
+}
+
+void RenderContext::DrawLine(Vec2 a, Vec2 b, float width, Color c) {
+  Vec2 d = b - a;
+  float len = d.Magnitude();
+  if (len < 1e-4f) return;
+  if (width <= 1.25f && c.a > 0.002f) return ThinLine(a, b, width, c);
+  Vec2 n{-d.y / len * width / 2, d.x / len * width / 2};
+  FillQuad(a + n, b + n, b - n, a - n, c);
+}
+
+void RenderContext::DrawPolyline(const Vec2* pts, int n, float width, Color c, bool closed) {
+  if (n < 2 || c.a <= 0.002f) return;
+  const int segs = closed ? n : n - 1;
+  if (c.a >= 0.999f || width <= 1.25f) {
+    // Opaque (or hair lines): overlapping corners cannot show, so each segment goes on its own.
+    for (int i = 0; i < segs; ++i) {
+      Vec2 a = pts[i], b = pts[(i + 1) % n];
+      Vec2 d = b - a;
+      float len = d.Magnitude();
+      if (len < 1e-4f) continue;
+      if (width <= 1.25f) {
+        ThinLine(a, b, width, c);
+        continue;
+      }
+      Vec2 e = d / len * (width / 2);
+      Vec2 nn{-e.y, e.x};
+      FillQuad(a - e + nn, b + e + nn, b + e - nn, a - e - nn, c);
+    }
+    return;
+  }
+  // All segments as one shape, so corners are not painted twice.
+  static thread_local std::vector<Vec2> quads;
+  static thread_local std::vector<int> counts;
+  quads.clear();
+  counts.clear();
+  for (int i = 0; i < segs; ++i) {
+    Vec2 a = pts[i], b = pts[(i + 1) % n];
+    Vec2 d = b - a;
+    float len = d.Magnitude();
+    if (len < 1e-4f) continue;
+    Vec2 e = d / len * (width / 2);
+    Vec2 nn{-e.y, e.x};
+    quads.insert(quads.end(), {a - e + nn, b + e + nn, b + e - nn, a - e - nn});
+    counts.push_back(4);
+  }
+  FillPath(quads.data(), counts.data(), static_cast<int>(counts.size()), c);
+}
+
+// ---- pictures -----------------------------------------------------------------------------
+
+bool RenderContext::TexturePaint(const Bitmap* b, const Vec2 p[3], const Vec2 uv[3], Color tint, Paint& out,
+                                 float) const {
+  out = Paint{};
+  out.tint = Premultiplied(tint);
+  out.whiteTint = tint.r >= 0.999f && tint.g >= 0.999f && tint.b >= 0.999f && tint.a >= 0.999f;
+  if (!b) {
+    out.solid = out.tint;
+    return true;
+  }
+  const Vec2 d1 = p[1] - p[0], d2 = p[2] - p[0];
+  const float det = d1.x * d2.y - d2.x * d1.y;
+  if (std::abs(det) < 1e-6f) return false;
+  // Texels per pixel in the full picture decide the level.
+  auto solve = [&](float q0, float q1, float q2, float& a, float& bb, float& c) {
+    const float dq1 = q1 - q0, dq2 = q2 - q0;
+    a = (dq1 * d2.y - dq2 * d1.y) / det;
+    bb = (dq2 * d1.x - dq1 * d2.x) / det;
+    c = q0 - a * p[0].x - bb * p[0].y;
+  };
+  float ua, ub, uc, va, vb, vc;
+  solve(uv[0].x * b->width, uv[1].x * b->width, uv[2].x * b->width, ua, ub, uc);
+  solve(uv[0].y * b->height, uv[1].y * b->height, uv[2].y * b->height, va, vb, vc);
+  const float texelsPerPixel = std::max(std::sqrt(ua * ua + va * va), std::sqrt(ub * ub + vb * vb));
+  const Bitmap& level = b->Level(texelsPerPixel > 0 ? 1 / texelsPerPixel : 1);
+  const float sx = static_cast<float>(level.width) / b->width, sy = static_cast<float>(level.height) / b->height;
+  out.bitmap = &level;
+  out.ua = ua * sx;
+  out.ub = ub * sx;
+  out.uc = uc * sx;
+  out.va = va * sy;
+  out.vb = vb * sy;
+  out.vc = vc * sy;
+  return true;
+}
+
+void RenderContext::FillPolygonTextured(const Bitmap* b, const Vec2* pts, const Vec2* uvs, int n, Color tint) {
+  if (n < 3 || tint.a <= 0.002f) return;
+  Paint paint;
+  // The mapping comes from the first three points that are not in a line.
+  int i1 = 1, i2 = 2;
+  for (; i2 < n; ++i2) {
+    Vec2 d1 = pts[i1] - pts[0], d2 = pts[i2] - pts[0];
+    if (std::abs(d1.x * d2.y - d2.x * d1.y) > 1e-3f) break;
+  }
+  if (i2 >= n) return;
+  const Vec2 p3[3] = {pts[0], pts[i1], pts[i2]};
+  const Vec2 uv3[3] = {uvs[0], uvs[i1], uvs[i2]};
+  if (!TexturePaint(b, p3, uv3, tint, paint, 1)) return;
+  if (Convex(pts, n)) return ScanConvex(pts, n, paint);
+  AddContour(pts, n);
+  Scan(paint);
+}
+
+void RenderContext::DrawTexture(const Bitmap* b, const Vec2 corners[4], Color tint, float u0, float v0, float u1,
+                                float v1) {
+  if (!b) return;
+  const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  FillPolygonTextured(b, corners, uvs, 4, tint);
+}
+
+void RenderContext::DrawTextureRegion(const Bitmap* b, float u0, float v0, float u1, float v1, float x, float y,
+                                      float w, float h, Color tint) {
+  if (!b || w <= 0 || h <= 0) return;
+  const Vec2 c[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  DrawTexture(b, c, tint, u0, v0, u1, v1);
+}
+
+void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, float h, Color tint) {
+  if (!b || tint.a <= 0.002f || w <= 0 || h <= 0) return;
+  // Unscaled at whole pixels (text): straight copy with blending.
+  if (w == b->width && h == b->height && x == std::floor(x) && y == std::floor(y)) {
+    const Clip& clip = clips_.back();
+    const int ix = FloorI(x), iy = FloorI(y);
+    const int x0 = std::max(ix, clip.x0), x1 = std::min(ix + b->width, clip.x1);
+    const int y0 = std::max(iy, clip.y0), y1 = std::min(iy + b->height, clip.y1);
+    const uint32_t t = Premultiplied(tint);
+    const bool white = tint.r >= 0.999f && tint.g >= 0.999f && tint.b >= 0.999f && tint.a >= 0.999f;
+    for (int yy = y0; yy < y1; ++yy) {
+      uint32_t* row = &px_[static_cast<size_t>(yy) * w_];
+      const int sy = yy - iy;
+      for (int xx = x0; xx < x1; ++xx) {
+        const int sx = xx - ix;
+        uint32_t src;
+        if (b->alphaOnly) {
+          uint8_t a = b->alpha[sx + sy * b->width];
+          if (!a) continue;
+          src = Scale(t, a);
+        } else {
+          src = b->rgba[sx + sy * b->width];
+          if (!white) src = Mul(src, t);
+        }
+        if (src >> 24) row[xx] = Over(src, row[xx]);
+      }
+    }
+    return;
+  }
+  DrawTextureRegion(b, 0, 0, 1, 1, x, y, w, h, tint);
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+const TextImage* RenderContext::Text(std::string_view utf8, int px, int style, int outline) {
+  if (utf8.empty()) return nullptr;
+  const uint64_t key = HashText(utf8, px, style, outline);
+  auto it = text_.find(key);
+  if (it != text_.end() && it->second.text == utf8 && it->second.px == px && it->second.style == style &&
+      it->second.outline == outline) {
+    it->second.lastUsed = frame_;
+    return it->second.bitmap ? &it->second.image : nullptr;
+  }
+  TTF_Font* f = Fonts::Get(px, style, outline);
+  if (!f) return nullptr;
+  TextEntry e;
+  e.text = std::string(utf8);
+  e.px = px;
+  e.style = style;
+  e.outline = outline;
+  e.lastUsed = frame_;
+  if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, e.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+    e.bitmap = FromSurface(s, true);
+    SDL_FreeSurface(s);
+    if (e.bitmap) e.image = {e.bitmap.get(), e.bitmap->width, e.bitmap->height};
+    ++rasterised_;
+  }
+  TextEntry& slot = text_[key];
+  slot = std::move(e);
+  return slot.bitmap ? &slot.image : nullptr;
+}
+
+void RenderContext::DrawText(std::string_view utf8, float x, float y, int px, Color c, int style) {
+  if (const TextImage* img = Text(utf8, px, style))
+    DrawTexture(img->bitmap, std::round(x), std::round(y), static_cast<float>(img->width), static_cast<float>(img->height), c);
+}
+
+void RenderContext::DrawTextCentred(std::string_view utf8, float cx, float cy, int px, Color c, int style, int outline,
+                                    Color outlineColor) {
+  if (outline > 0)
+    if (const TextImage* o = Text(utf8, px, style, outline))
+      DrawTexture(o->bitmap, std::round(cx - o->width / 2.0f), std::round(cy - o->height / 2.0f),
+                  static_cast<float>(o->width), static_cast<float>(o->height), outlineColor);
+  if (const TextImage* img = Text(utf8, px, style))
+    DrawTexture(img->bitmap, std::round(cx - img->width / 2.0f), std::round(cy - img->height / 2.0f),
+                static_cast<float>(img->width), static_cast<float>(img->height), c);
+}
+
+const Bitmap* RenderContext::SpriteBitmap(const Sprite* s, bool gray) {
+  if (!s) return nullptr;
+  const uint64_t key = (static_cast<uint64_t>(s->id) << 1) | (gray ? 1u : 0u);
+  auto it = sprites_.find(key);
+  if (it != sprites_.end()) return it->second.get();
+  std::unique_ptr<Bitmap> b;
+  if (SDL_Surface* surf = s->Surface(gray)) b = FromSurface(surf, false);
+  const Bitmap* out = b.get();
+  sprites_.emplace(key, std::move(b));
+  return out;
+}
+
+// ---- clipping -----------------------------------------------------------------------------
+
+void RenderContext::PushClip(float x, float y, float w, float h) {
+  Clip c{FloorI(x), FloorI(y), CeilI(x + w), CeilI(y + h)};
+  const Clip& cur = clips_.back();
+  c.x0 = std::clamp(c.x0, cur.x0, cur.x1);
+  c.x1 = std::clamp(c.x1, c.x0, cur.x1);
+  c.y0 = std::clamp(c.y0, cur.y0, cur.y1);
+  c.y1 = std::clamp(c.y1, c.y0, cur.y1);
+  clips_.push_back(c);
+}
+
+void RenderContext::PopClip() {
+  if (clips_.size() > 1) clips_.pop_back();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,130 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Frame.h"
+#include "engine/render/Screen.h"
+
+namespace engine::render {
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A click is a tap: touch screens drive the mouse pointer as well.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!w->window_) {
+    if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 270, 360);
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    if (error) *error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->ctx_ = std::make_unique<RenderContext>(o.width, o.height);
+  w->targetFps_ = std::max(1, o.targetFps);
+  w->UpdateSize();
+  w->lastTick_ = SDL_GetPerformanceCounter();
+  return w;
+}
+
+Window::~Window() {
+  ctx_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void Window::UpdateSize() {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  scale_ = ww > 0 ? static_cast<float>(pw) / ww : 1;
+  scaleY_ = wh > 0 ? static_cast<float>(ph) / wh : 1;
+  Screen::Set(pw, ph, scale_);
+  if (ctx_->width() != pw || ctx_->height() != ph) ctx_->Resize(pw, ph);
+}
+
+bool Window::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        break;
+      default:
+        input::Input::HandleSdlEvent(e, scale_, scaleY_);
+        break;
+    }
+  }
+  return !closed_;
+}
+
+void Window::Present() {
+  const int w = ctx_->width(), h = ctx_->height();
+  if (!texture_ || texW_ != w || texH_ != h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texW_ = w;
+    texH_ = h;
+  }
+  if (!texture_) return;
+  SDL_UpdateTexture(texture_, nullptr, ctx_->pixels(), w * 4);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+float Window::WaitFrame() {
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const double frame = 1.0 / targetFps_;
+  uint64_t now = SDL_GetPerformanceCounter();
+  double elapsed = static_cast<double>(now - lastTick_) / freq;
+  if (elapsed < frame) {
+    uint32_t ms = static_cast<uint32_t>((frame - elapsed) * 1000);
+    if (ms > 1) SDL_Delay(ms - 1);
+    while (static_cast<double>(SDL_GetPerformanceCounter() - lastTick_) / freq < frame) {
+    }
+    now = SDL_GetPerformanceCounter();
+    elapsed = static_cast<double>(now - lastTick_) / freq;
+  }
+  lastTick_ = now;
+  return static_cast<float>(std::min(elapsed, 0.1));
+}
+
+bool RunWindowed(Engine& engine, const PlayOptions& o, std::string* error) {
+  auto win = Window::Open(o.window, error);
+  if (!win) return false;
+  FrameRenderer frame;
+  while (win->PumpEvents()) {
+    if (o.keepGoing && !o.keepGoing()) break;
+    const float dt = win->WaitFrame();
+    if (o.beforeFrame) o.beforeFrame();
+    engine.Step(dt * o.speed);
+    frame.Draw(engine.scene(), win->context());
+    win->Present();
+  }
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,227 @@
+#include "engine/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Screen.h"
+
+namespace engine::render {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+bool InMask(const Camera& cam, const SceneObject* o) {
+  int l = o->layer();
+  return l >= 0 && l < 32 && (cam.cullingMask & (1u << l));
+}
+
+// A repeatable pseudo-random value in [0, 1) for particle i of an effect.
+float Rand(uint32_t seed, int i, int k) {
+  uint32_t h = seed ^ (static_cast<uint32_t>(i) * 0x9E3779B1u) ^ (static_cast<uint32_t>(k) * 0x85EBCA77u);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return (h & 0xFFFFFF) / 16777216.0f;
+}
+
+enum class Style { Steam, Coins, Sparkle, Bubbles, Confetti };
+
+Style StyleOf(const std::string& s) {
+  auto has = [&](const char* w) { return s.find(w) != std::string::npos; };
+  if (has("steam") || has("smoke") || has("mist") || has("fog")) return Style::Steam;
+  if (has("coin") || has("money") || has("cash") || has("gold")) return Style::Coins;
+  if (has("spark") || has("star") || has("level") || has("upgrade") || has("build") || has("glow")) return Style::Sparkle;
+  if (has("bubble") || has("water") || has("splash")) return Style::Bubbles;
+  return Style::Confetti;
+}
+
+}  // namespace
+
+WorldView WorldRenderer::ViewFor(const Camera& camera, RenderContext& ctx) {
+  WorldView v;
+  v.ctx = &ctx;
+  v.camera = &camera;
+  const SceneObject* o = camera.gameObject();
+  Quat q = o->rotation();
+  v.camPos = o->position();
+  v.right = q * Vec3{1, 0, 0};
+  v.up = q * Vec3{0, 1, 0};
+  v.forward = q * Vec3{0, 0, 1};
+  v.ppu = camera.pixelsPerUnit();
+  v.left = camera.rect.x * ctx.width();
+  v.width = camera.rect.width * ctx.width();
+  v.height = camera.rect.height * ctx.height();
+  v.top = ctx.height() - (camera.rect.y * ctx.height() + v.height);
+  v.centre = {v.left + v.width / 2, v.top + v.height / 2};
+  v.dpi = Screen::dpiScale();
+  v.time = Engine::HasCurrent() ? Engine::Current().loop().unscaledTime : 0;
+  return v;
+}
+
+void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
+  cams_ = Camera::All(&scene);
+  auto& cams = cams_;
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : cams)
+    if (c->isActiveAndEnabled()) DrawCamera(scene, *c, ctx);
+}
+
+void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx) {
+  ++frame_;
+  WorldView v = ViewFor(camera, ctx);
+  ctx.Flush();
+  ctx.PushClip(v.left, v.top, v.width, v.height);
+  if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+
+  ground_.clear();
+  objects_.clear();
+  overlay_.clear();
+  shadows_.clear();
+  int seq = 0;
+  for (Drawable* d : Drawable::All(&scene)) {
+    if (!d->isActiveAndEnabled() || !InMask(camera, d->gameObject())) continue;
+    Pass p = d->pass();
+    if (p == Pass::None) continue;
+    Item it{d, nullptr, p == Pass::Ground ? 0.0f : v.Depth(d->SortPoint()), d->sortingOrder, seq++};
+    if (p == Pass::Ground) ground_.push_back(it);
+    else if (p == Pass::Object) objects_.push_back(it);
+    else overlay_.push_back(it);
+    if (p == Pass::Object && d->castsShadow()) shadows_.push_back(d);
+  }
+  for (anim::ParticleEffect* e : scene.FindObjectsOfType<anim::ParticleEffect>()) {
+    if (!e->isActiveAndEnabled() || !e->isAlive() || !InMask(camera, e->gameObject())) continue;
+    Item it{nullptr, e, v.Depth(e->gameObject()->position()), 0, seq++};
+    (StyleOf(e->style) == Style::Coins ? overlay_ : objects_).push_back(it);
+  }
+
+  std::stable_sort(ground_.begin(), ground_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+  auto farFirst = [](const Item& a, const Item& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.order != b.order) return a.order < b.order;
+    return a.seq < b.seq;
+  };
+  std::sort(objects_.begin(), objects_.end(), farFirst);
+  std::sort(overlay_.begin(), overlay_.end(), farFirst);
+
+  auto draw = [&](const Item& it) {
+    if (it.drawable) it.drawable->Draw(v);
+    else DrawEffect(v, *it.effect);
+  };
+  for (auto& it : ground_) draw(it);
+  for (Drawable* d : shadows_) d->DrawShadow(v);
+  for (auto& it : objects_) draw(it);
+  for (auto& it : overlay_) draw(it);
+  lastDrawn_ = static_cast<int>(ground_.size() + objects_.size() + overlay_.size());
+
+  ctx.PopClip();
+
+  // Forget effects not seen for a while.
+  if (frame_ % 300 == 0)
+    for (auto it = clocks_.begin(); it != clocks_.end();)
+      it = frame_ - it->second.seenFrame > 300 ? clocks_.erase(it) : std::next(it);
+}
+
+void WorldRenderer::DrawEffect(const WorldView& v, anim::ParticleEffect& e) {
+  // Playing effects use their own clock; a stopped one lets its particles finish in real time.
+  EffectClock& clock = clocks_[&e];
+  clock.seenFrame = frame_;
+  float t;
+  float emitUntil;
+  if (e.isPlaying()) {
+    clock.lastTime = e.time();
+    clock.stoppedAt = -1;
+    t = emitUntil = e.time();
+  } else {
+    if (clock.stoppedAt < 0) clock.stoppedAt = v.time;
+    emitUntil = clock.lastTime;
+    t = clock.lastTime + static_cast<float>(v.time - clock.stoppedAt);
+  }
+  const float life = std::max(0.05f, e.lifetime);
+  const float rate = std::clamp(e.emissionRate, 0.1f, 200.0f);
+  if (!e.loop) emitUntil = std::min(emitUntil, e.duration);
+  const Style style = StyleOf(e.style);
+  const Vec3 origin = e.gameObject()->position();
+  const float scale = std::max(0.05f, std::abs(e.gameObject()->lossyScale().x));
+  const uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&e) >> 4);
+  int first = static_cast<int>(std::floor((t - life) * rate)) + 1;
+  int last = static_cast<int>(std::floor(emitUntil * rate));
+  first = std::max({first, 0, last - 80});
+  Color base = e.color;
+  for (int i = first; i <= last; ++i) {
+    const float age = t - i / rate;
+    if (age < 0 || age > life) continue;
+    const float k = age / life;  // 0 at birth, 1 at death
+    const float r1 = Rand(seed, i, 1), r2 = Rand(seed, i, 2), r3 = Rand(seed, i, 3);
+    const float ang = r1 * 2 * kPi;
+    Vec3 p = origin;
+    float radius = 0.2f;
+    Color c = base;
+    switch (style) {
+      case Style::Steam: {
+        p = origin + Vec3{std::cos(ang) * 0.8f * r2, 0.2f + 2.6f * k, std::sin(ang) * 0.8f * r2} * scale +
+            Vec3{std::sin(static_cast<float>(v.time) * 1.3f + i) * 0.25f * k, 0, 0};
+        radius = (0.35f + 0.7f * k) * scale;
+        c = {1, 1, 1, 0.45f * (1 - k) * std::min(1.0f, k * 6)};
+        break;
+      }
+      case Style::Coins: {
+        float spread = 1.2f * r2;
+        p = origin + Vec3{std::cos(ang) * spread * k, 1.5f + 3.5f * k - 4.5f * k * k, std::sin(ang) * spread * k} * scale;
+        radius = 0.28f * scale;
+        c = {1.0f, 0.78f + 0.1f * r3, 0.15f, 1 - k * k};
+        break;
+      }
+      case Style::Sparkle: {
+        float dist = (0.5f + 1.8f * r2) * k;
+        p = origin + Vec3{std::cos(ang) * dist, 0.5f + 2.5f * r3 * k, std::sin(ang) * dist} * scale;
+        radius = (0.25f * (1 - k) + 0.05f) * scale;
+        c = {1.0f, 0.92f, 0.4f, 1 - k};
+        break;
+      }
+      case Style::Bubbles: {
+        p = origin + Vec3{std::cos(ang) * 0.9f * r2, 0.1f + 1.2f * k, std::sin(ang) * 0.9f * r2} * scale;
+        radius = 0.12f * scale * (0.6f + r3);
+        c = {0.85f, 0.95f, 1.0f, 0.7f * (1 - k)};
+        break;
+      }
+      case Style::Confetti: {
+        float dist = (0.3f + 1.5f * r2) * k;
+        p = origin + Vec3{std::cos(ang) * dist, 0.6f + 2.2f * k - 1.8f * k * k, std::sin(ang) * dist} * scale;
+        radius = 0.14f * scale;
+        const Color palette[4] = {Hex(0xFF5252), Hex(0xFFD740), Hex(0x40C4FF), Hex(0x69F0AE)};
+        c = base == Color{} ? palette[i & 3] : base;
+        c.a *= 1 - k;
+        break;
+      }
+    }
+    const Vec2 sp = v.Project(p);
+    const float pr = radius * v.ppu;
+    if (!v.Visible(sp, pr) || c.a <= 0.01f) continue;
+    if (style == Style::Sparkle) {
+      // A four-pointed star.
+      Vec2 pts[8];
+      for (int j = 0; j < 8; ++j) {
+        float a = j * kPi / 4 + static_cast<float>(v.time) * 2;
+        float rr = (j % 2 ? 0.35f : 1.0f) * pr;
+        pts[j] = sp + Vec2{std::cos(a) * rr, std::sin(a) * rr};
+      }
+      for (int j = 0; j < 8; ++j) v.ctx->FillTriangle(sp, pts[j], pts[(j + 1) % 8], c);
+    } else if (style == Style::Coins) {
+      v.ctx->FillCircle(sp, pr, Shade(c, 0.8f));
+      v.ctx->FillCircle(sp + Vec2{-pr * 0.12f, -pr * 0.12f}, pr * 0.75f, c);
+    } else {
+      v.ctx->FillCircle(sp, pr, c);
+    }
+  }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,53 @@
+#pragma once
+// Draws the world as each camera sees it: the registered drawables of the scene in their passes
+// (ground, shadows, objects far to near, overlays), and the particle effects of engine/anim as
+// small animated sprites (styles "steam", "coins", "sparkle", "bubbles", anything else confetti).
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Drawable.h"
+
+namespace engine::anim {
+class ParticleEffect;
+}
+
+namespace engine::render {
+
+class Camera;
+class RenderContext;
+
+class WorldRenderer {
+ public:
+  // Every active camera in order of depth (then scene order).
+  void DrawCameras(const Scene& scene, RenderContext& ctx);
+  void DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx);
+  // How many things the last DrawCamera drew (for tests and benchmarks).
+  int lastDrawn() const { return lastDrawn_; }
+
+  // Builds the view of a camera onto a target of the context's size.
+  static WorldView ViewFor(const Camera& camera, RenderContext& ctx);
+
+ private:
+  struct Item {
+    Drawable* drawable;
+    anim::ParticleEffect* effect;
+    float depth;
+    int order;
+    int seq;
+  };
+  struct EffectClock {
+    float lastTime = 0;
+    double stoppedAt = -1;
+    int64_t seenFrame = 0;
+  };
+  void DrawEffect(const WorldView& v, anim::ParticleEffect& e);
+
+  std::vector<Item> ground_, objects_, overlay_;
+  std::vector<Drawable*> shadows_;
+  std::vector<Camera*> cams_;
+  std::unordered_map<const anim::ParticleEffect*, EffectClock> clocks_;
+  int64_t frame_ = 0;
+  int lastDrawn_ = 0;
+};
+
+}  // namespace engine::render
