@@ -1,0 +1,43 @@
+#pragma once
+// The map's per-frame tap handling: a press on a building remembers it; a release close to the
+// press (under 400 pixels) glides the camera to that building and, on arrival, opens its panel;
+// a press on the dancing rich man opens his offer. It sits on the map object next to MapManager
+// and works on the map's tap fields (CurSelectBuilding, _isHitBuilding, _clickPos,
+// _cameraMoveGuid).
+#include <string>
+
+#include "engine/scene/Scene.h"
+#include "game/world/CameraManager.h"
+
+namespace ZorviGame {
+
+class BuildingBase;
+class MapManager;
+
+// The camera move and the panel a tap on a building leads to.
+struct TapChoice {
+  CameraMoveType move = CameraMoveType::LevelUp;
+  std::string panel;  // "Page_UnLockBuilding", "Page_LevelUp" or "Page_Treasury"
+};
+TapChoice ChooseTapAction(const BuildingBase& building);
+
+class MapTapHandler : public engine::Behaviour {
+ public:
+  // Presses on layer 8 only.
+  static constexpr uint32_t kBuildingLayerMask = 1u << 8;
+  // A release this far from its press (or farther) is a drag, not a tap.
+  static constexpr float kTapDistance = 400;
+
+  // The handler of the map (added to the map object when it has none).
+  static MapTapHandler* Install(MapManager* map);
+
+  void Update() override { Tick(); }
+  // One frame of tap handling.
+  void Tick();
+
+ private:
+  MapManager* Map() const;
+  void OnTap(MapManager& map, BuildingBase* building);
+};
+
+}  // namespace ZorviGame
