@@ -7,6 +7,8 @@
 #include "game/core/ConfigManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/PoolManager.h"
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
@@ -39,15 +41,16 @@ StartupPlan DefaultStartupPlan() {
       Starter<GameManager>("GM"),
       Starter<GameDataManager>("GameData"),
       Starter<EventManager>("Event"),
-      NotYetBuilt("Localization"),
+      Starter<LocalizationManager>("Localization"),
       Starter<UIManager>("UI"),
-      NotYetBuilt("Pool"),
+      Starter<PoolManager>("Pool"),
       Starter<AudioManager>("Audio"),
       {"Data",
        [] {
          auto* data = DataManager::Instance();
          return data->LoadError() ? data->LoadError()->Message() : std::string();
        }},
+      // The vehicle manager needs the loaded map; StartWorld() creates it right after start-up.
       NotYetBuilt("Car"),
   };
   plan.checkGuide = {};  // the tutorial manager's CheckGuide, once it exists

@@ -25,6 +25,14 @@ std::vector<std::string> OpenedNames() {
 }
 
 // The three ways a launch can find the store, and a flag value that is not "done".
+namespace {
+// Start-up loads the data tables, so a trimmed content folder still needs them.
+void CopyShippedTables(TempContent& content) {
+  for (const char* t : {"Building", "BuildingItem", "StudyItem", "StudyUI", "Task", "KivPay", "Staff", "Localization"})
+    content.CopyShipped(std::string("JsonData/") + t + ".json");
+}
+}  // namespace
+
 TEST(Startup, FirstRunResetAndLauncherDecision) {
   struct Case {
     const char* name;
@@ -130,6 +138,7 @@ TEST(Startup, GameStartSetsLogSwitchAndStartsServices) {
     TempContent content;
     content.CopyShipped("Configs/GameConfig.json");
     content.CopyShipped("Configs/Settings.json");
+    CopyShippedTables(content);
     if (c.testConfig) content.Write("Configs/TestConfig.json", c.testConfig);
     content.Use();
     engine::log::SetEnabled(!c.logOn);
@@ -150,6 +159,7 @@ TEST(Startup, AttributionWithoutKeyIsNotStarted) {
   content.CopyShipped("Configs/GameConfig.json");
   content.CopyShipped("Configs/TestConfig.json");
   content.Write("Configs/Settings.json", "{}");
+  CopyShippedTables(content);
   content.Use();
   engine::log::Capture cap;
   ASSERT_TRUE(world.Start()->result().ok);
