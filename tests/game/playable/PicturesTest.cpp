@@ -1,0 +1,63 @@
+// Pictures of the HUD and the upgrade panel over the resort, for a person to look at:
+//   test_game_playable --gtest_also_run_disabled_tests --gtest_filter='*Pictures*'
+// writes playable_hud.png and playable_levelup.png into the build folder.
+#include <gtest/gtest.h>
+
+#include "PlayableFixture.h"
+#include "engine/render/Offscreen.h"
+#include "game/data/DataManager.h"
+#include "game/ui/Page_LevelUp.h"
+#include "game/ui/Page_Loading.h"
+#include "game/world/BuildingBase.h"
+#include "game/world/CameraManager.h"
+#include "game/world/MapManager.h"
+
+using namespace ZorviGame;
+
+namespace {
+
+struct PicturesTest : playable::PlayableTest {
+  void Shoot(const std::string& name) {
+    world.Step();
+    std::string error;
+    const std::string path = std::string(RESORT_BINARY_DIR) + "/" + name;
+    ASSERT_TRUE(engine::render::RenderToPng(world.engine().scene(), 540, 960, path, &error)) << error;
+    std::printf("wrote %s\n", path.c_str());
+  }
+};
+
+TEST_F(PicturesTest, DISABLED_HudAndUpgradePanel) {
+  StartSignedUp();
+  BuildingBase* lobby = MapManager::Instance()->GetBuilding(BuildingID::前厅);
+  CameraManager::Instance()->LookAt(lobby->gameObject()->position(), 17);
+  Run(Page_Loading::kFillSeconds + 2);
+  DataManager::Instance()->SetMoney(3450);
+  DataManager::Instance()->GetBuildingItemData(std::string_view("前厅单价1"))->SetLevel(2);
+  EventManager::Instance()->Send(EventID::RefreshDataUI, {});
+  Shoot("playable_hud.png");
+
+  auto data = std::make_shared<Page_LevelUpData>();
+  data->BuildingBase = lobby;
+  data->guid = CameraManager::Instance()->Move2Building(lobby, CameraMoveType::LevelUp, [data] {
+    UIManager::Instance()->OpenUI<Page_LevelUp>(UILevel::PopUI, data);
+  });
+  Run(8);
+  Shoot("playable_levelup.png");
+
+  UIManager::Instance()->GetUI<Page_LevelUp>()->exEquipOrStall(true);
+  Shoot("playable_levelup_staff.png");
+
+  // The rank complete, its upgrade running.
+  for (const auto& id : lobby->Data()->CurItems()) {
+    auto* item = DataManager::Instance()->GetBuildingItemData(std::string_view(id));
+    item->SetLevel(item->MaxLevel());
+  }
+  auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
+  panel->exEquipOrStall(false);
+  panel->UpdateInfo(true);
+  panel->BuildUpgrade();
+  Run(1);
+  Shoot("playable_levelup_upgrading.png");
+}
+
+}  // namespace
