@@ -1,10 +1,14 @@
 // resort: the hot-spring resort idle game. Subcommands play (default), sim and shot.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "game/core/ContentFiles.h"
+
 #include "AppOptions.h"
+#include "PlayShot.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{
@@ -20,9 +24,9 @@ int main(int argc, char** argv) {
   app::CommonOptions common;
   const std::string defaultStore = app::DefaultStorePath();
   cli.add_option("--store", store,
-                 "Settings store file; \":memory:\" for a throw-away run. play and shot default to " +
+                 "Settings store file; \":memory:\" for a throw-away run. play defaults to " +
                      (defaultStore.empty() ? std::string("$XDG_DATA_HOME/hot-spring-resort/prefs.sqlite") : defaultStore) +
-                     "; sim defaults to \":memory:\"");
+                     "; sim and shot default to \":memory:\"");
   cli.add_option("--seed", common.seed, "Seed of the random generator (0: from the system)")->capture_default_str();
   cli.add_option("--content", content,
                  "Content folder (default: $RESORT_CONTENT, else the build's " RESORT_CONTENT_DIR ")");
@@ -32,12 +36,12 @@ int main(int argc, char** argv) {
 
   bool skipTutorial = false;
   cli.add_flag("--skip-tutorial", skipTutorial,
-               "Store the first tutorial as complete before starting (sim always counts it as done)");
+               "Store the first tutorial as complete before starting play (sim and shot always count it as done)");
 
-  auto* play = cli.add_subcommand("play", "Open the game window (not available yet in this build)");
+  auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building");
   auto* sim = cli.add_subcommand(
       "sim", "Run the game headless on a virtual clock in frames of 1/60 s, as fast as the machine allows, and print a summary");
-  auto* shot = cli.add_subcommand("shot", "Render one frame to a PNG after a headless run (not available yet in this build)");
+  auto* shot = cli.add_subcommand("shot", "Run headless for a given game time, then render one frame to a PNG");
   for (auto* sub : {play, sim, shot}) sub->fallthrough();
 
   app::SimOptions simOpts;
@@ -60,12 +64,40 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
 
+  app::ShotOptions shotOpts;
+  shot->add_option("--seconds", shotOpts.seconds, "Game seconds to run before the picture")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  shot->add_option("--out", shotOpts.out, "PNG file to write")->required();
+  shot->add_option("--size", shotOpts.size, "Picture size WIDTHxHEIGHT in pixels")->capture_default_str();
+  shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
+  shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
+      ->check(CLI::PositiveNumber);
+  app::PlayOptions playOpts;
+  play->add_option("--size", playOpts.size, "Window size WIDTHxHEIGHT in points")->capture_default_str();
+  play->add_option("--screenshot", playOpts.screenshot, "Also save the window's frame as a PNG (see --screenshot-at)");
+  play->add_option("--screenshot-at", playOpts.screenshotAt, "Real seconds after the start for --screenshot")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  play->add_option("--quit-after", playOpts.quitAfter, "Close the window after this many real seconds (0: never)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+
   CLI11_PARSE(cli, argc, argv);
 
   if (!store.empty()) common.store = store;
   common.content = app::ResolveContentDir(content);
 
-  if (skipTutorial && !*sim) {
+  // A damaged install stops here, before anything opens (let alone writes) the store.
+  if (std::filesystem::is_directory(common.content)) {
+    if (std::string problem = ZorviGame::CheckContentFiles(common.content); !problem.empty()) {
+      std::fprintf(stderr, "resort: start-up stopped: %s\n", problem.c_str());
+      return app::kExitStartup;
+    }
+  }
+
+  // sim and shot run on their own (by default throw-away) store and count the tutorial as done.
+  if (skipTutorial && !*sim && !*shot) {
     std::string error;
     const std::string path = common.store.value_or(app::DefaultStorePath());
     if (path.empty() || !app::StoreTutorialComplete(path, &error)) {
@@ -77,8 +109,6 @@ int main(int argc, char** argv) {
     if (*minutesOpt) simOpts.seconds = minutes * 60.0;
     return app::RunSim(common, simOpts);
   }
-  const char* which = *shot ? "shot" : "play";
-  std::fprintf(stderr, "resort %s: not available yet in this build (the window and rendering are still to come); "
-                       "try 'resort sim'\n", which);
-  return app::kExitUnavailable;
+  if (*shot) return app::RunShot(common, shotOpts);
+  return app::RunPlay(common, playOpts);
 }

@@ -73,7 +73,9 @@ void SetDeviceLanguageOverride(std::optional<SystemLanguage> language) { g_devic
 SystemLanguage LocalizationManager::StoredOrDeviceLanguage() {
   auto* store = GameDataManager::Instance();
   if (!store->HasKey(UserData::Language)) return DeviceLanguage();
-  return static_cast<SystemLanguage>(store->GetInt(UserData::Language, static_cast<int>(DeviceLanguage())));
+  const int device = static_cast<int>(DeviceLanguage());
+  return static_cast<SystemLanguage>(
+      store->GetInt(UserData::Language, device, 0, static_cast<int>(SystemLanguage::Unknown)));
 }
 
 void LocalizationManager::OnSingletonInit() {

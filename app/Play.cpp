@@ -1,0 +1,136 @@
+// `resort play`: the game in its window, on the real clock; the mouse is the finger.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+#include "PlayShot.h"
+#include "View.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Frame.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Window.h"
+#include "engine/time/Time.h"
+#include "game/agents/ResortSession.h"
+#include "game/core/GameEntry.h"
+#include "game/core/Singleton.h"
+
+namespace app {
+
+namespace {
+
+// The frame just drawn, as the window shows it.
+bool SaveFrame(const engine::render::RenderContext& ctx, const std::string& path, std::string* error) {
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(ctx.pixels()), ctx.width(), ctx.height(),
+                                                         32, ctx.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!view) {
+    *error = std::string("cannot read the frame: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(view);
+  if (!rgb) {
+    *error = std::string("cannot convert the frame: ") + SDL_GetError();
+    return false;
+  }
+  const int rc = IMG_SavePNG(rgb, path.c_str());
+  SDL_FreeSurface(rgb);
+  if (rc != 0) {
+    *error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunPlay(const CommonOptions& common, const PlayOptions& play) {
+  const std::string storePath = common.store.value_or(DefaultStorePath());
+  if (storePath.empty()) {
+    std::fprintf(stderr, "resort: no place for the settings store (neither XDG_DATA_HOME nor HOME is set); use --store\n");
+    return kExitEnvironment;
+  }
+  if (!std::filesystem::is_directory(common.content)) {
+    std::fprintf(stderr, "resort: the content folder %s does not exist\n", common.content.c_str());
+    return kExitEnvironment;
+  }
+  engine::render::WindowOptions windowOptions;
+  if (!ParseSize(play.size, windowOptions.width, windowOptions.height)) {
+    std::fprintf(stderr, "resort play: --size must be WIDTHxHEIGHT, e.g. 540x960 (got \"%s\")\n", play.size.c_str());
+    return kExitEnvironment;
+  }
+  std::string error;
+  if (!PrepareStoreFolder(storePath, &error)) {
+    std::fprintf(stderr, "resort: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
+
+  // The window first: the Screen takes its size, so the first view is framed for it.
+  auto window = engine::render::Window::Open(windowOptions, &error);
+  if (!window) {
+    std::fprintf(stderr, "resort play: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
+  // Without a window system SDL falls back to drivers that show nothing; say so rather than run unseen.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    std::fprintf(stderr, "resort play: no display (video driver \"%s\"): the window cannot be seen%s\n", driver,
+                 play.quitAfter > 0 ? "" : "; close with Ctrl+C, or use 'resort shot' for a picture");
+  }
+
+  engine::EngineOptions opts;
+  opts.storePath = storePath;
+  opts.dataRoot = common.content;
+  opts.seed = common.seed;
+  std::unique_ptr<engine::Engine> engine;
+  try {
+    engine = std::make_unique<engine::Engine>(std::move(opts));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "resort: %s\n", e.what());
+    return kExitEnvironment;
+  }
+  engine::Time::SetTimeScale(static_cast<float>(common.speed));
+
+  ZorviGame::GameContext game;
+  ZorviGame::ResortSession resort;
+  PreparePanels();
+  ZorviGame::SessionOptions options;
+  // The player's own progress decides; the first tutorial is not part of this build yet, so
+  // --skip-tutorial (or a finished tutorial) is what lets the buses come.
+  options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
+  options.richManWait = 60;  // his offer panel is not in this build: he leaves after a minute
+  if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
+    std::fprintf(stderr, "resort: %s\n", why.c_str());
+    return kExitStartup;
+  }
+  PrepareView();
+
+  engine::render::FrameRenderer frame;
+  const auto start = std::chrono::steady_clock::now();
+  bool shotTaken = play.screenshot.empty();
+  int exitCode = kExitOk;
+  while (window->PumpEvents()) {
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (play.quitAfter > 0 && real >= play.quitAfter) break;
+    resort.Step(window->WaitFrame());
+    frame.Draw(engine->scene(), window->context());
+    if (!shotTaken && real >= play.screenshotAt) {
+      shotTaken = true;
+      if (SaveFrame(window->context(), play.screenshot, &error)) {
+        std::printf("wrote %s (%dx%d)\n", play.screenshot.c_str(), window->context().width(), window->context().height());
+      } else {
+        std::fprintf(stderr, "resort play: %s\n", error.c_str());
+        exitCode = kExitEnvironment;
+      }
+    }
+    window->Present();
+  }
+  return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The window (`play`) and the picture (`shot`) subcommands.
+#include <string>
+
+#include "AppOptions.h"
+
+namespace app {
+
+struct ShotOptions {
+  double seconds = 30;        // game seconds to run before the picture
+  std::string out = "shot.png";
+  std::string size = "540x960";
+  std::string focus;          // a building ID ("前厅") to frame instead of the start view
+  double zoom = 0;            // orthographic size; 0: the start view's
+};
+int RunShot(const CommonOptions& common, const ShotOptions& shot);
+
+struct PlayOptions {
+  std::string screenshot;       // a PNG of the window's frame, when set
+  double screenshotAt = 5;      // real seconds after the start
+  double quitAfter = 0;         // real seconds; 0: until the window is closed
+  std::string size = "540x960"; // window points
+};
+int RunPlay(const CommonOptions& common, const PlayOptions& play);
+
+// "540x960" -> 540, 960; false for anything else (or a side outside 16..8192).
+bool ParseSize(const std::string& text, int& width, int& height);
+
+}  // namespace app
