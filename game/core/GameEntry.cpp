@@ -41,7 +41,7 @@ StartupPlan DefaultStartupPlan() {
       Starter<GameManager>("GM"),
       Starter<GameDataManager>("GameData"),
       Starter<EventManager>("Event"),
-      Starter<LocalizationManager>("Localization"),
+      {"Localization", [] { return LocalizationManager::Instance()->LoadError(); }},
       Starter<UIManager>("UI"),
       Starter<PoolManager>("Pool"),
       Starter<AudioManager>("Audio"),
