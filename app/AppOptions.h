@@ -1,8 +1,14 @@
 #pragma once
 // Options shared by the subcommands, and the exit codes of the program.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace engine {
+class Engine;
+class ManualWallClock;
+}  // namespace engine
 
 namespace app {
 
@@ -28,6 +34,13 @@ std::string DefaultStorePath();
 std::string ResolveContentDir(const std::string& fromOption);
 // Creates the folder that will hold the store file; false (with a message) when it cannot.
 bool PrepareStoreFolder(const std::string& storePath, std::string* error);
+
+// Makes the engine for a subcommand on the given store, with the game speed applied. With
+// `virtualClock` the device clock starts at the real time (on a whole second, so runs line up)
+// and the caller moves it with the simulated frames through *wall. Null when the store cannot be
+// opened; the message names the file and the cause and has been printed.
+std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& common, const std::string& storePath,
+                                           bool virtualClock, engine::ManualWallClock** wall = nullptr);
 
 struct SimOptions {
   double seconds = 60;

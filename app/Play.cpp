@@ -83,18 +83,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
                  play.quitAfter > 0 ? "" : "; close with Ctrl+C, or use 'resort shot' for a picture");
   }
 
-  engine::EngineOptions opts;
-  opts.storePath = storePath;
-  opts.dataRoot = common.content;
-  opts.seed = common.seed;
-  std::unique_ptr<engine::Engine> engine;
-  try {
-    engine = std::make_unique<engine::Engine>(std::move(opts));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "resort: %s\n", e.what());
-    return kExitEnvironment;
-  }
-  engine::Time::SetTimeScale(static_cast<float>(common.speed));
+  std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/false);
+  if (!engine) return kExitEnvironment;
 
   ZorviGame::GameContext game;
   ZorviGame::ResortSession resort;

@@ -65,23 +65,9 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   }
 
   // The device clock follows the simulated frames, as in sim.
-  engine::SystemWallClock system;
-  const double nowUnix = std::floor(system.NowUnix());
-  auto clock = std::make_unique<engine::ManualWallClock>(nowUnix, system.UtcOffsetAt(nowUnix));
-  engine::ManualWallClock* wall = clock.get();
-  engine::EngineOptions opts;
-  opts.storePath = storePath;
-  opts.dataRoot = common.content;
-  opts.wallClock = std::move(clock);
-  opts.seed = common.seed;
-  std::unique_ptr<engine::Engine> engine;
-  try {
-    engine = std::make_unique<engine::Engine>(std::move(opts));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "resort: %s\n", e.what());
-    return kExitEnvironment;
-  }
-  engine::Time::SetTimeScale(static_cast<float>(common.speed));
+  engine::ManualWallClock* wall = nullptr;
+  std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/true, &wall);
+  if (!engine) return kExitEnvironment;
   // The UI and the camera are laid out for the picture from the first frame on.
   engine::Screen::Set(width, height, 1);
 

@@ -42,27 +42,9 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     }
   }
 
-  // The device clock starts at the real time (on a whole second, so runs line up) and then
-  // follows the simulated frames.
-  engine::SystemWallClock system;
-  const double nowUnix = std::floor(system.NowUnix());
-  auto clock = std::make_unique<engine::ManualWallClock>(nowUnix, system.UtcOffsetAt(nowUnix));
-  engine::ManualWallClock* wall = clock.get();
-
-  engine::EngineOptions opts;
-  opts.storePath = storePath;
-  opts.dataRoot = common.content;
-  opts.wallClock = std::move(clock);
-  opts.seed = common.seed;
-  std::unique_ptr<engine::Engine> engine;
-  try {
-    engine = std::make_unique<engine::Engine>(std::move(opts));
-  } catch (const std::exception& e) {
-    // The engine's message names the file and the cause.
-    std::fprintf(stderr, "resort: %s\n", e.what());
-    return kExitEnvironment;
-  }
-  engine::Time::SetTimeScale(static_cast<float>(common.speed));
+  engine::ManualWallClock* wall = nullptr;
+  std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/true, &wall);
+  if (!engine) return kExitEnvironment;
 
   ZorviGame::GameContext game;
   ZorviGame::SessionOptions options;
