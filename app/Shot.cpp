@@ -15,6 +15,8 @@
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
 #include "game/data/UserData.h"
+#include "game/world/MapManager.h"
+#include "game/world/MapTapHandler.h"
 
 namespace app {
 
@@ -95,6 +97,21 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     const float dt = static_cast<float>(std::min<double>(kFrame, left));
     resort.Step(dt);
     wall->Advance(dt);
+  }
+
+  if (!shot.tap.empty()) {
+    auto* map = ZorviGame::MapManager::Instance();
+    ZorviGame::BuildingBase* building = map->GetBuilding(shot.tap);
+    if (!building) {
+      std::fprintf(stderr, "resort shot: --tap: no building with the ID %s\n", shot.tap.c_str());
+      return kExitEnvironment;
+    }
+    ZorviGame::MapTapHandler::Install(map)->Tap(building);
+    // Long enough for the glide and the panel's opening motion.
+    for (double t = 0; t < 4.0; t += kFrame) {
+      resort.Step(static_cast<float>(kFrame));
+      wall->Advance(static_cast<float>(kFrame));
+    }
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

@@ -75,6 +75,10 @@ void MapTapHandler::Tick() {
   }
 }
 
+void MapTapHandler::Tap(BuildingBase* building) {
+  if (MapManager* map = Map(); map && building) OnTap(*map, building);
+}
+
 void MapTapHandler::OnTap(MapManager& map, BuildingBase* building) {
   const TapChoice choice = ChooseTapAction(*building);
   std::string panel = choice.panel;

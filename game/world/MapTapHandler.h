@@ -34,6 +34,8 @@ class MapTapHandler : public engine::Behaviour {
   void Update() override { Tick(); }
   // One frame of tap handling.
   void Tick();
+  // What a completed tap on the building does (camera glide, then its panel).
+  void Tap(BuildingBase* building);
 
  private:
   MapManager* Map() const;
