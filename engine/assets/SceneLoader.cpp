@@ -168,11 +168,29 @@ std::set<std::string>& WarnedFiles() {
   return s;
 }
 
+// " at line L, column C" of the first appearance of the number quoted in a reader's message, or
+// nothing when it cannot be found.
+std::string NumberPosition(std::string_view text, const std::string& why) {
+  const auto a = why.find('\''), b = why.rfind('\'');
+  if (a == std::string::npos || b <= a + 1) return "";
+  const auto at = text.find(why.substr(a + 1, b - a - 1));
+  if (at == std::string_view::npos) return "";
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') line++, col = 1;
+    else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++col;
+  }
+  return " at line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
 json ParseFile(const std::string& rel, std::string_view text) {
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
     throw LoadError(rel + ": " + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for a double: the reader gives no position, so name where it first appears.
+    throw LoadError(rel + ": " + e.what() + NumberPosition(text, e.what()));
   }
 }
 

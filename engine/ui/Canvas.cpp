@@ -104,9 +104,15 @@ std::vector<Canvas*> Canvas::RootCanvases(const Scene* scene) {
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvases(const Scene* scene) {
-  std::vector<Canvas*> out = RootCanvases(scene);
-  out.erase(std::remove_if(out.begin(), out.end(), [](Canvas* c) { return c->renderMode != RenderMode::ScreenSpaceOverlay; }),
-            out.end());
+  std::vector<Canvas*> out;
+  auto& r = Registry();
+  auto it = r.find(scene);
+  if (it == r.end()) return out;
+  // The cheap test first: the world holds a canvas over every agent and building, and the root
+  // test walks up each one's hierarchy (this runs every frame).
+  for (Canvas* c : it->second)
+    if (c->renderMode == RenderMode::ScreenSpaceOverlay && c->isActiveAndEnabled() && c->isRootCanvas())
+      out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

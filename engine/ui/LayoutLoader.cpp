@@ -61,6 +61,20 @@ Parsed ParseText(std::string_view text, const std::string& source) {
       why = why.substr(second != std::string::npos ? second + 2 : at + 2);
     }
     p.error = source + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + why;
+  } catch (const json::exception& e) {
+    // A number too large for a double: the reader gives no position, so take the place where the
+    // number it quotes first appears.
+    const std::string why = e.what();
+    size_t at = std::string_view::npos;
+    if (auto a = why.find('\''), b = why.rfind('\''); a != std::string::npos && b > a + 1)
+      at = text.find(why.substr(a + 1, b - a - 1));
+    size_t line = 1, col = 1;
+    for (size_t i = 0; at != std::string_view::npos && i < at; ++i) {
+      if (text[i] == '\n') line++, col = 1;
+      else ++col;
+    }
+    p.error = source + (at == std::string_view::npos ? "" : ":" + std::to_string(line) + ":" + std::to_string(col)) +
+              ": " + why.substr(why.find(']') + 2);
   }
   return p;
 }

@@ -1,5 +1,6 @@
 #include "game/core/DateUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -49,7 +50,9 @@ double SecondsBetween(double oleFrom, double oleTo) {
 }
 
 int64_t WholeSecondsSince(double oleDate) {
-  return static_cast<int64_t>(std::trunc(SecondsBetween(oleDate, NowOle())));
+  const double seconds = SecondsBetween(oleDate, NowOle());
+  if (std::isnan(seconds)) return 0;
+  return static_cast<int64_t>(std::trunc(std::clamp(seconds, -kMaxElapsedSeconds, kMaxElapsedSeconds)));
 }
 
 double OleFromCivil(int year, int month, int day, int hour, int minute, double second) {

@@ -22,6 +22,9 @@ double NowOle();
 // Seconds from oleFrom to oleTo (positive when oleTo is later), to the millisecond.
 double SecondsBetween(double oleFrom, double oleTo);
 // Whole seconds elapsed since oleDate, truncated toward zero (negative for a date ahead of now).
+// Timers are 32-bit seconds: a date further away than kMaxElapsedSeconds counts as that far, so
+// a damaged date cannot overflow the callers' arithmetic; something that is no date gives 0.
+inline constexpr double kMaxElapsedSeconds = 1e9;  // about 31 years
 int64_t WholeSecondsSince(double oleDate);
 
 // A calendar date and time to an OLE date (no time zone involved: it is already local).

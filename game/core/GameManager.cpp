@@ -42,7 +42,8 @@ void GameManager::Launcher() {
   TheShip = nullptr;
   GMCount = 0;
   InDoubleTime = Store().GetInt(StoreKey::InDoubleTime, 0) == 1;
-  CurBuildTime = Store().GetInt(StoreKey::CurBuildTime, 0);
+  // A period never lasts longer than 1800 s; anything else stored is damaged.
+  CurBuildTime = Store().GetInt(StoreKey::CurBuildTime, 0, 0, 1800);
 
   if (Store().GetString(StoreKey::Email, "").empty()) {
     ui->OpenUI("Page_ACCOUNT", UILevel::PopUI);

@@ -4,11 +4,17 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace ZorviGame {
 
 std::string DoubleToText(double v) {
   if (v == 0) return "0";  // no "-0"
+  // Rounded to 15 digits, the very largest doubles would become a text beyond the largest
+  // double, which no longer reads back: those round toward zero instead.
+  constexpr double kLargest15Digits = 1.79769313486231e308;
+  if (v > kLargest15Digits && v <= std::numeric_limits<double>::max()) return "1.79769313486231e+308";
+  if (v < -kLargest15Digits && v >= -std::numeric_limits<double>::max()) return "-1.79769313486231e+308";
   std::array<char, 64> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 15);
   if (ec != std::errc()) return "0";

@@ -16,6 +16,11 @@ namespace {
 
 GameDataManager& Store() { return *GameDataManager::Instance(); }
 
+// Stored numbers far outside anything the game writes are damaged and read as the default (with
+// one warning): the formulas multiply them and would overflow.
+constexpr int32_t kMaxStoredLevel = 10000;
+constexpr int32_t kMaxStudyBuff = 100000;
+
 // Entry i of a list, or the empty value with an error line when the table is too short.
 template <class V>
 const typename V::value_type& Entry(const V& list, int64_t i, const std::string& id, const char* field) {
@@ -31,20 +36,21 @@ int32_t BaseEntry(const BuildingData& b, size_t i) {
 
 }  // namespace
 
-int32_t BuildingData::Level() const { return Store().GetInt(Key(UserData::BuildingLv), 0); }
+int32_t BuildingData::Level() const { return Store().GetInt(Key(UserData::BuildingLv), 0, 0, kMaxStoredLevel); }
 void BuildingData::SetLevel(int32_t level) { Store().SetInt(Key(UserData::BuildingLv), level); }
 double BuildingData::BuildDate() const { return Store().GetDate(Key(UserData::BuildDate)); }
 void BuildingData::SetBuildDate(double oleDate) { Store().SetDate(Key(UserData::BuildDate), oleDate); }
 bool BuildingData::InBuilding() const { return Store().GetBool(Key(UserData::InBuilding), false); }
 void BuildingData::SetInBuilding(bool on) { Store().SetBool(Key(UserData::InBuilding), on); }
 int32_t BuildingData::RevenueBuffByStudy() const {
-  return Store().GetInt(Key(UserData::RevenueBuffByStudy), 0);
+  return Store().GetInt(Key(UserData::RevenueBuffByStudy), 0, -kMaxStudyBuff, kMaxStudyBuff);
 }
 void BuildingData::SetRevenueBuffByStudy(int32_t percent) {
   Store().SetInt(Key(UserData::RevenueBuffByStudy), percent);
 }
 int32_t BuildingData::PriceBuffByStudy() const {
-  return Store().GetInt(Key(UserData::PriceBuffByStudy), 0);
+  // More than 100 % off would make prices negative.
+  return Store().GetInt(Key(UserData::PriceBuffByStudy), 0, -kMaxStudyBuff, 100);
 }
 void BuildingData::SetPriceBuffByStudy(int32_t percent) {
   Store().SetInt(Key(UserData::PriceBuffByStudy), percent);

@@ -9,7 +9,8 @@
 namespace ZorviGame {
 
 int32_t BuildingItemData::Level() const {
-  return GameDataManager::Instance()->GetInt(UserData::BuildingItemLv + ID, 0);
+  // Far outside anything the game writes: damaged, read as 0 with one warning.
+  return GameDataManager::Instance()->GetInt(UserData::BuildingItemLv + ID, 0, 0, 10000);
 }
 void BuildingItemData::SetLevel(int32_t level) {
   GameDataManager::Instance()->SetInt(UserData::BuildingItemLv + ID, level);

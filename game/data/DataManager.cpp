@@ -80,19 +80,25 @@ bool DataManager::SetKivPayDatas(const std::string& json) {
   return true;
 }
 
+// Counts the game only ever raises from their defaults; anything outside these bounds is a
+// damaged value and reads as the default (with one warning).
+constexpr int32_t kMaxCount = 1000000;
+
 double DataManager::Money() const { return Store().GetDouble(UserData::Money, kDefaultMoney); }
 void DataManager::SetMoney(double v) { Store().SetDouble(UserData::Money, v); }
 double DataManager::Diamond() const { return Store().GetDouble(UserData::Diamond, kDefaultDiamond); }
 void DataManager::SetDiamond(double v) { Store().SetDouble(UserData::Diamond, v); }
-int32_t DataManager::WorkerNum() const { return Store().GetInt(UserData::WorkerNum, kDefaultWorkerNum); }
+int32_t DataManager::WorkerNum() const { return Store().GetInt(UserData::WorkerNum, kDefaultWorkerNum, 0, kMaxCount); }
 void DataManager::SetWorkerNum(int32_t v) { Store().SetInt(UserData::WorkerNum, v); }
 int32_t DataManager::ResearcherNum() const {
-  return Store().GetInt(UserData::ResearcherNum, kDefaultResearcherNum);
+  return Store().GetInt(UserData::ResearcherNum, kDefaultResearcherNum, 0, kMaxCount);
 }
 void DataManager::SetResearcherNum(int32_t v) { Store().SetInt(UserData::ResearcherNum, v); }
-int32_t DataManager::MapLevel() const { return Store().GetInt(UserData::MapLv, kDefaultMapLevel); }
+int32_t DataManager::MapLevel() const { return Store().GetInt(UserData::MapLv, kDefaultMapLevel, 0, kMaxCount); }
 void DataManager::SetMapLevel(int32_t v) { Store().SetInt(UserData::MapLv, v); }
-int32_t DataManager::LuckSpinNum() const { return Store().GetInt(UserData::LuckySpinData, kDefaultLuckSpinNum); }
+int32_t DataManager::LuckSpinNum() const {
+  return Store().GetInt(UserData::LuckySpinData, kDefaultLuckSpinNum, 0, kMaxCount);
+}
 void DataManager::SetLuckSpinNum(int32_t v) { Store().SetInt(UserData::LuckySpinData, v); }
 
 double DataManager::CurCapacity() const {

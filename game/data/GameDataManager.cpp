@@ -1,5 +1,9 @@
 #include "game/data/GameDataManager.h"
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/core/DateUtil.h"
@@ -9,38 +13,109 @@ namespace ZorviGame {
 
 engine::Store& GameDataManager::store() { return engine::Engine::Current().store(); }
 
-void GameDataManager::WarnDamaged(const std::string& key, const std::string& why) {
+namespace {
+
+const char* TypeName(engine::Store::Type t) {
+  switch (t) {
+    case engine::Store::Type::Int: return "an integer";
+    case engine::Store::Type::Float: return "a float";
+    case engine::Store::Type::Text: return "a text";
+  }
+  return "?";
+}
+
+// The range of the platform's date type (0100-01-01 to 9999-12-31) as OLE Automation dates.
+constexpr double kOleDateMin = -657434.0;
+constexpr double kOleDateMax = 2958466.0;
+
+}  // namespace
+
+void GameDataManager::WarnDamaged(const std::string& key, const std::string& value, const std::string& why) const {
+  if (!_reported.insert(key + '\x1f' + std::to_string(std::hash<std::string>{}(value))).second) return;
   engine::log::Warning("存档数据损坏:" + key + ",使用默认值 (" + why + ")");
 }
 
+bool GameDataManager::WrongType(const std::string& key, engine::Store::Type want) const {
+  const auto type = store().TypeOf(key);
+  if (!type || *type == want) return false;
+  std::string value = TypeName(*type);
+  switch (*type) {
+    case engine::Store::Type::Int: value += " " + std::to_string(store().GetInt(key)); break;
+    case engine::Store::Type::Float: value += " " + DoubleToText(store().GetFloat(key)); break;
+    case engine::Store::Type::Text: value += " " + store().GetString(key); break;
+  }
+  WarnDamaged(key, value, std::string("stored as ") + TypeName(*type) + ", expected " + TypeName(want));
+  return true;
+}
+
+std::string GameDataManager::OutOfRangeNumber(const Json& root) {
+  // No recursion: a hostile value may nest arrays a hundred thousand deep.
+  std::vector<const Json*> todo{&root};
+  while (!todo.empty()) {
+    const Json* j = todo.back();
+    todo.pop_back();
+    if (j->is_structured()) {
+      for (const auto& child : *j) todo.push_back(&child);
+    } else if (j->is_number()) {
+      const double v = j->get<double>();
+      if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()))
+        return "number " + j->dump() + " out of range";
+    }
+  }
+  return "";
+}
+
 void GameDataManager::SetInt(const std::string& key, int32_t value) { store().SetInt(key, value); }
-int32_t GameDataManager::GetInt(const std::string& key, int32_t def) const { return store().GetInt(key, def); }
+int32_t GameDataManager::GetInt(const std::string& key, int32_t def) const {
+  if (WrongType(key, engine::Store::Type::Int)) return def;
+  return store().GetInt(key, def);
+}
+
+int32_t GameDataManager::GetInt(const std::string& key, int32_t def, int32_t lo, int32_t hi) const {
+  const int32_t v = GetInt(key, def);
+  if (v >= lo && v <= hi) return v;
+  WarnDamaged(key, std::to_string(v),
+              std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+  return def;
+}
 
 void GameDataManager::SetFloat(const std::string& key, float value) { store().SetFloat(key, value); }
-float GameDataManager::GetFloat(const std::string& key, float def) const { return store().GetFloat(key, def); }
+float GameDataManager::GetFloat(const std::string& key, float def) const {
+  if (WrongType(key, engine::Store::Type::Float)) return def;
+  return store().GetFloat(key, def);
+}
 
 void GameDataManager::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
 std::string GameDataManager::GetString(const std::string& key, const std::string& def) const {
+  if (WrongType(key, engine::Store::Type::Text)) return def;
   return store().GetString(key, def);
 }
 
 void GameDataManager::SetBool(const std::string& key, bool value) { store().SetInt(key, value ? 1 : 0); }
-bool GameDataManager::GetBool(const std::string& key, bool def) const { return store().GetInt(key, def ? 1 : 0) == 1; }
+bool GameDataManager::GetBool(const std::string& key, bool def) const { return GetInt(key, def ? 1 : 0) == 1; }
 
 void GameDataManager::SetDouble(const std::string& key, double value) { store().SetString(key, DoubleToText(value)); }
 
 double GameDataManager::GetDouble(const std::string& key, double def) const {
   const std::string defText = DoubleToText(def);
-  const std::string text = store().GetString(key, defText);
-  if (auto v = TextToDouble(text)) return *v;
-  WarnDamaged(key, "not a number");
+  const std::string text = GetString(key, defText);
+  const auto v = TextToDouble(text);
+  // "nan" and "inf" parse, but no amount of money or date is one of them.
+  if (v && std::isfinite(*v)) return *v;
+  if (text != defText) WarnDamaged(key, text, v ? "not a finite number" : "not a number");
   // The default goes through its text form like a stored value would.
   return TextToDouble(defText).value_or(def);
 }
 
 void GameDataManager::SetDate(const std::string& key, double oleDate) { SetDouble(key, oleDate); }
 
-double GameDataManager::GetDate(const std::string& key) const { return GetDouble(key, DateUtil::NowOle()); }
+double GameDataManager::GetDate(const std::string& key) const {
+  const double now = DateUtil::NowOle();
+  const double date = GetDouble(key, now);
+  if (date >= kOleDateMin && date < kOleDateMax) return date;
+  WarnDamaged(key, DoubleToText(date), "not a date of the calendar");
+  return now;
+}
 
 bool GameDataManager::HasKey(const std::string& key) const { return store().HasKey(key); }
 

@@ -4,12 +4,15 @@
 //
 // Encodings: bool as the integer 1/0 (true only for exactly 1); double as its 15-digit decimal
 // text; date as a double holding local time as an OLE Automation date; objects as JSON text of
-// their fields in declaration order (base class first). A stored double or object that does not
-// parse reads as the caller's default, with one warning.
+// their fields in declaration order (base class first). A stored value the game cannot use (a
+// double or object that does not parse, a number that is not finite, a date outside the calendar,
+// a value of the wrong type, an integer outside the caller's range) reads as the caller's
+// default, with one warning per damaged value and run: the game reads some keys every frame.
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,8 @@ class GameDataManager : public Singleton<GameDataManager> {
  public:
   void SetInt(const std::string& key, int32_t value);
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  // A stored integer outside [lo, hi] is damaged: it reads as def (levels, counts, percents).
+  int32_t GetInt(const std::string& key, int32_t def, int32_t lo, int32_t hi) const;
   void SetFloat(const std::string& key, float value);
   float GetFloat(const std::string& key, float def = 0) const;
   void SetString(const std::string& key, const std::string& value);
@@ -50,9 +55,16 @@ class GameDataManager : public Singleton<GameDataManager> {
     const std::string text = GetString(key, "");
     if (text.empty()) return def;
     try {
-      return Json::parse(text).get<T>();
-    } catch (const nlohmann::json::exception& e) {
-      WarnDamaged(key, e.what());
+      const Json j = Json::parse(text);
+      // The reader converts numbers with plain casts; one out of range would be garbage.
+      if (std::string why = OutOfRangeNumber(j); !why.empty()) {
+        WarnDamaged(key, text, why);
+        return def;
+      }
+      return j.get<T>();
+    } catch (const std::exception& e) {
+      // Not only the reader's own errors: a record's reader may throw anything of std's.
+      WarnDamaged(key, text, e.what());
       return def;
     }
   }
@@ -65,7 +77,15 @@ class GameDataManager : public Singleton<GameDataManager> {
   static engine::Store& store();
 
  private:
-  static void WarnDamaged(const std::string& key, const std::string& why);
+  // Stored records hold 32-bit numbers only (levels, prices, times, percents): the first number
+  // of `j` outside that range, described; empty when there is none.
+  static std::string OutOfRangeNumber(const Json& j);
+  // Warns once per key and damaged value; `value` tells one damage from the next.
+  void WarnDamaged(const std::string& key, const std::string& value, const std::string& why) const;
+  // True (after one warning) when the key holds a value of another type than `want`.
+  bool WrongType(const std::string& key, engine::Store::Type want) const;
+
+  mutable std::unordered_set<std::string> _reported;
 };
 
 // Serialization<T>: a list stored as one JSON object {"Data": [...]}.

@@ -7,7 +7,10 @@
 
 namespace ZorviGame {
 
-int32_t StaffData::Level() const { return GameDataManager::Instance()->GetInt(UserData::StaffLv + ID, 0); }
+int32_t StaffData::Level() const {
+  // Far outside anything the game writes: damaged, read as 0 with one warning.
+  return GameDataManager::Instance()->GetInt(UserData::StaffLv + ID, 0, 0, 10000);
+}
 void StaffData::SetLevel(int32_t level) { GameDataManager::Instance()->SetInt(UserData::StaffLv + ID, level); }
 
 int32_t StaffData::CurPrice() const {

@@ -76,6 +76,16 @@ bool ParseArray(std::string_view text, const std::string& file, Json& out,
     // byte is one past the offending character.
     error = TableError{file, LineColumn(text, e.byte == 0 ? 0 : e.byte - 1), "invalid JSON: " + why};
     return false;
+  } catch (const Json::exception& e) {
+    // A number too large for a double ("1e999"): the reader names the number but not where it
+    // is, so the position is that of its first appearance.
+    const std::string why = e.what();
+    std::string position;
+    if (auto a = why.find('\''), b = why.rfind('\''); a != std::string::npos && b > a + 1) {
+      if (auto at = text.find(why.substr(a + 1, b - a - 1)); at != std::string_view::npos) position = LineColumn(text, at);
+    }
+    error = TableError{file, position, "invalid JSON: " + why.substr(why.find(']') + 2)};
+    return false;
   }
   if (!out.is_array()) {
     error = TableError{file, "", "expected an array of rows, found " + std::string(out.type_name())};
