@@ -159,11 +159,11 @@ std::optional<double> AudioKit::ClipLength(const std::string& name) {
   if (auto it = lengths_.find(name); it != lengths_.end()) return it->second;
   std::optional<double> len;
   if (auto path = ClipPath(name)) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV(path->c_str(), &spec, &buf, &bytes)) {
-      const double frame = spec.freq * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8.0);
+    if (SDL_LoadWAV(path->c_str(), &wav, &buf, &bytes)) {
+      const double frame = wav.freq * wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8.0);
       if (frame > 0) len = bytes / frame;
       SDL_FreeWAV(buf);
     }

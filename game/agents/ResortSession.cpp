@@ -12,7 +12,7 @@
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/Customer.h"
 #include "game/agents/ResortStats.h"
-#include "game/agents/SpecialVisitors.h"
+#include "game/agents/VipVisitors.h"
 #include "game/core/GameManager.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
@@ -82,7 +82,7 @@ std::string ResortSession::Start(StartupPlan plan, SessionOptions options) {
   _nextScan = _startTime + kScanEvery;
   if (options.superCar) {
     engine::SceneObject* owner = CarManager::Instance()->gameObject();
-    engine::Routines::Delay(owner, kSuperCarAfter, [owner] { SpecialVisitors::Instance()->StartSuperCarSpawner(owner); });
+    engine::Routines::Delay(owner, kSuperCarAfter, [owner] { VipVisitors::Instance()->StartSuperCarSpawner(owner); });
   }
   return {};
 }
@@ -119,7 +119,7 @@ void ResortSession::StandInPlayer() {
   if (gm->RichManDance && !gm->RichManWindow) {
     if (_danceSince < 0) _danceSince = now;
     if (_options.richManWait >= 0 && now - _danceSince >= _options.richManWait) {
-      SpecialVisitors::Instance()->DealWithRichMan();
+      VipVisitors::Instance()->DealWithRichMan();
       _danceSince = -1;
     }
   } else {
@@ -127,7 +127,7 @@ void ResortSession::StandInPlayer() {
   }
   if (_options.shipEvery > 0 && now - _lastShip >= _options.shipEvery) {
     _lastShip = now;
-    SpecialVisitors::Instance()->CallTheShip();
+    VipVisitors::Instance()->CallTheShip();
   }
 }
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "game/agents/SpecialVisitors.h"
+#include "game/agents/VipVisitors.h"
 #include "game/core/GameManager.h"
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
@@ -220,7 +220,7 @@ void Page_DataUI::StartSpecialReward() {
   engine::Routines::Delay(gameObject(), kSpecialRewardDelay, [this] { Start2CreateSuperCar(); });
 }
 
-void Page_DataUI::Start2CreateSuperCar() { SpecialVisitors::Instance()->StartSuperCarSpawner(gameObject()); }
+void Page_DataUI::Start2CreateSuperCar() { VipVisitors::Instance()->StartSuperCarSpawner(gameObject()); }
 
 void Page_DataUI::Start2CreateTheShip() {
   engine::Routines::Stop(_shipTimer);

@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/RoutineScheduler.h"
 #include "game/agents/CarBase.h"
-#include "game/agents/SpecialVisitors.h"
+#include "game/agents/VipVisitors.h"
 #include "game/core/GameManager.h"
 #include "game/core/Util.h"
 #include "game/world/CameraManager.h"
@@ -113,12 +113,12 @@ TEST_F(DataUITest, DoubleIncomeCountsDownAndEndsAtMinusOne) {
 TEST_F(DataUITest, StartSpecialRewardTwiceLeavesOneSpawnerAndOneCar) {
   Run(Page_DataUI::kSpecialRewardDelay + 0.5);  // the spawner of the HUD's own open
   auto& routines = world.engine().engine().routines();
-  ASSERT_TRUE(SpecialVisitors::Instance()->SuperCarSpawnerRunning());
+  ASSERT_TRUE(VipVisitors::Instance()->SuperCarSpawnerRunning());
   const int running = routines.runningCount();
   EventManager::Instance()->Send(EventID::StartSpecialReward, {});
   EventManager::Instance()->Send(EventID::StartSpecialReward, {});
   Run(Page_DataUI::kSpecialRewardDelay + 0.5);
-  EXPECT_TRUE(SpecialVisitors::Instance()->SuperCarSpawnerRunning());
+  EXPECT_TRUE(VipVisitors::Instance()->SuperCarSpawnerRunning());
   EXPECT_EQ(routines.runningCount(), running);
 
   Run(3);

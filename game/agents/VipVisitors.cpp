@@ -1,4 +1,4 @@
-#include "game/agents/SpecialVisitors.h"
+#include "game/agents/VipVisitors.h"
 
 #include "game/core/EventManager.h"
 #include "game/core/GameManager.h"
@@ -6,19 +6,19 @@
 
 namespace ZorviGame {
 
-void SpecialVisitors::StartSuperCarSpawner(engine::SceneObject* owner) {
+void VipVisitors::StartSuperCarSpawner(engine::SceneObject* owner) {
   StopSuperCarSpawner();
   _spawner = engine::Routines::Start(owner, SuperCarLoop());
 }
 
-void SpecialVisitors::StopSuperCarSpawner() {
+void VipVisitors::StopSuperCarSpawner() {
   engine::Routines::Stop(_spawner);
   _spawner = 0;
 }
 
-bool SpecialVisitors::SuperCarSpawnerRunning() const { return _spawner != 0 && engine::Routines::IsRunning(_spawner); }
+bool VipVisitors::SuperCarSpawnerRunning() const { return _spawner != 0 && engine::Routines::IsRunning(_spawner); }
 
-engine::Routine SpecialVisitors::SuperCarLoop() {
+engine::Routine VipVisitors::SuperCarLoop() {
   for (;;) {
     co_await engine::WaitFrame{};
     GameManager* gm = GameManager::Instance();
@@ -32,7 +32,7 @@ engine::Routine SpecialVisitors::SuperCarLoop() {
   }
 }
 
-engine::SceneObject* SpecialVisitors::CallTheShip() {
+engine::SceneObject* VipVisitors::CallTheShip() {
   GameManager* gm = GameManager::Instance();
   if (gm->TheShip) return nullptr;
   gm->TheShip = PoolManager::Instance()->CreateObj("TheShip");
@@ -40,6 +40,6 @@ engine::SceneObject* SpecialVisitors::CallTheShip() {
   return gm->TheShip;
 }
 
-void SpecialVisitors::DealWithRichMan() { GameManager::Instance()->RichManWindow = true; }
+void VipVisitors::DealWithRichMan() { GameManager::Instance()->RichManWindow = true; }
 
 }  // namespace ZorviGame

@@ -11,7 +11,7 @@ class SceneObject;
 
 namespace ZorviGame {
 
-class SpecialVisitors : public Singleton<SpecialVisitors> {
+class VipVisitors : public Singleton<VipVisitors> {
  public:
   // The super-car spawner, one loop at a time, owned by `owner` (the HUD): each cycle waits one
   // frame; while the rich-man window flag is set it waits 5 s, otherwise 1 s and then takes
