@@ -6,9 +6,10 @@
 #include <CLI/CLI.hpp>
 
 #include "game/data/ContentCheck.h"
+#include "game/world/WorldContentCheck.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Checks the data tables of a content folder against the rules the game relies on."};
+  CLI::App app{"Checks the data tables, the map and the pool templates of a content folder against the rules the game relies on."};
   std::string content = RESORT_CONTENT_DIR;
   bool partial = false;
   app.add_option("--content", content, "content folder holding JsonData/")->capture_default_str();
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
 
   ZorviGame::ContentCheckOptions options;
   options.requireEveryEnumRow = !partial;
-  const auto report = ZorviGame::CheckContent(ZorviGame::DirectoriesReader({content}), options);
+  auto report = ZorviGame::CheckContent(ZorviGame::DirectoriesReader({content}), options);
+  // The map and pool templates against the tables, once the tables themselves hold.
+  if (report.ok()) report = ZorviGame::CheckWorldContent(content);
   if (report.ok()) {
     std::cout << "content check passed: " << content << "\n";
     return 0;
