@@ -14,6 +14,7 @@
 #include "game/agents/ResortSession.h"
 #include "game/agents/SessionReport.h"
 #include "game/core/GameEntry.h"
+#include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
 
 namespace app {
@@ -79,6 +80,8 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
                                   : "new game (first tutorial done)",
                 common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
+  std::printf("\nlauncher opened: %s\n",
+              std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,
               wallSeconds > 0 ? resort.GameSeconds() / wallSeconds : 0.0);
   if (csv) std::printf("per-minute rows written to %s\n", sim.csv.c_str());
