@@ -65,6 +65,7 @@ bool NamesAPosition(const std::string& line) {
 class BadContent : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(fs::exists(ResortBinary())) << ResortBinary() << " is missing: build the resort target first";
     CopyTree(RESORT_CONTENT_DIR, content_);
     // A game in progress on the intact content: the store each damaged run must leave alone.
     const RunResult made = reliability::Run({ResortBinary(), "sim", "--content", content_.string(), "--store", base_, "--seconds", "20"});

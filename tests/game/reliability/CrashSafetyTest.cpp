@@ -43,6 +43,7 @@ bool NeverGoesBack(const std::string& key, Kind kind) {
 }
 
 TEST(CrashSafety, KillingTheGameAtAnyMomentNeverCorruptsOrLosesProgress) {
+  ASSERT_TRUE(fs::exists(ResortBinary())) << ResortBinary() << " is missing: build the resort target first";
   ScratchDir dir("crash");
   const std::string store = dir.File("prefs.sqlite");
   std::mt19937 rng(20260101);
