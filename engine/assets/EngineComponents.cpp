@@ -33,29 +33,11 @@ bool ReadClips(const nlohmann::json& j, std::vector<anim::AnimationClip>& out) {
 }
 constexpr const char* kClipsForm = "a list of {\"name\": ..., \"length\": seconds, \"loop\": true/false}";
 
-// A layer mask as a number, or as a list of layer numbers.
-bool ReadMask(const nlohmann::json& j, uint32_t& out) {
-  if (j.is_number_integer()) {
-    int64_t v = j.get<int64_t>();
-    if (v < 0 || v > 0xFFFFFFFFll) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-  }
-  if (!j.is_array()) return false;
-  uint32_t m = 0;
-  for (auto& e : j) {
-    if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31) return false;
-    m |= 1u << e.get<int>();
-  }
-  out = m;
-  return true;
-}
-constexpr const char* kMaskForm = "a bit mask or a list of numbers 0 to 31";
 
 void ReadCollider(physics::Collider& c, FieldReader& f) {
   f.Read("center", c.center);
   f.Read("isTrigger", c.isTrigger);
-  f.Read("triggerMask", c.triggerMask, ReadMask, kMaskForm);
+  f.Read("triggerMask", c.triggerMask, ReadLayerMask, kLayerMaskForm);
 }
 
 }  // namespace
@@ -140,8 +122,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<nav::PathFollower>("PathFollower", [](nav::PathFollower& p, FieldReader& f) {
     f.Read("canMove", p.canMove);
     f.Read("maxSpeed", p.maxSpeed);
-    f.Read("graphMask", p.graphMask, ReadMask, kMaskForm);
-    f.Read("graphs", p.graphMask, ReadMask, kMaskForm);
+    f.Read("graphMask", p.graphMask, ReadLayerMask, kLayerMaskForm);
+    f.Read("graphs", p.graphMask, ReadLayerMask, kLayerMaskForm);
     f.Read("enableRotation", p.enableRotation);
     f.Read("rotationSpeed", p.rotationSpeed);
     f.Read("endReachedDistance", p.endReachedDistance);

@@ -522,4 +522,21 @@ void ClearCache() {
   WarnedFiles().clear();
 }
 
+bool ReadLayerMask(const nlohmann::json& j, uint32_t& out) {
+  if (j.is_number_integer()) {
+    int64_t v = j.get<int64_t>();
+    if (v < 0 || v > 0xFFFFFFFFll) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+  }
+  if (!j.is_array()) return false;
+  uint32_t m = 0;
+  for (auto& e : j) {
+    if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31) return false;
+    m |= 1u << e.get<int>();
+  }
+  out = m;
+  return true;
+}
+
 }  // namespace engine::assets

@@ -175,4 +175,8 @@ bool PrefabExists(std::string_view prefab);
 // Forgets the parsed prefab files (they are read once and kept).
 void ClearCache();
 
+// A layer mask written as a number or as a list of layer numbers 0 to 31; false when it is neither.
+bool ReadLayerMask(const nlohmann::json& j, uint32_t& out);
+inline constexpr const char* kLayerMaskForm = "a bit mask or a list of numbers 0 to 31";
+
 }  // namespace engine::assets

@@ -67,7 +67,7 @@ struct NodeDesc {
   NodeKind kind = NodeKind::Task;
   std::string type;
   std::string name;
-  std::string pointer;  // JSON position, e.g. /root/children/2
+  std::string pointer;  // JSON pointer of the node in its file (RFC 6901)
   nlohmann::json settings;
   std::vector<int> children;
   Registry::Factory factory;  // tasks

@@ -35,22 +35,6 @@ auto Named(std::initializer_list<std::pair<const char*, E>> names) {
   };
 }
 
-bool ReadMask(const json& j, uint32_t& out) {
-  if (j.is_number_unsigned() || j.is_number_integer()) {
-    int64_t v = j.get<int64_t>();
-    if (v < 0 || v > 0xFFFFFFFFll) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-  }
-  if (!j.is_array()) return false;
-  uint32_t m = 0;
-  for (auto& e : j) {
-    if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31) return false;
-    m |= 1u << e.get<int>();
-  }
-  out = m;
-  return true;
-}
 
 void ReadDrawable(Drawable& d, FieldReader& f) { f.Read("sortingOrder", d.sortingOrder); }
 
@@ -71,7 +55,7 @@ void RegisterRenderComponents() {
     f.Read("orthographicSize", c.orthographicSize);
     f.Read("nearClip", c.nearClip);
     f.Read("depth", c.depth);
-    f.Read("cullingMask", c.cullingMask, ReadMask, "a bit mask or a list of layer numbers");
+    f.Read("cullingMask", c.cullingMask, assets::ReadLayerMask, assets::kLayerMaskForm);
     f.Read("clearColor", c.clearColor);
     f.Read("backgroundColor", c.backgroundColor);
   });
