@@ -105,16 +105,27 @@ std::vector<Canvas*> Canvas::RootCanvases(const Scene* scene) {
 
 std::vector<Canvas*> Canvas::ScreenCanvases(const Scene* scene) {
   std::vector<Canvas*> out;
+  ScreenCanvases(scene, out);
+  return out;
+}
+
+void Canvas::ScreenCanvases(const Scene* scene, std::vector<Canvas*>& out) {
+  out.clear();
   auto& r = Registry();
   auto it = r.find(scene);
-  if (it == r.end()) return out;
+  if (it == r.end()) return;
   // The cheap test first: the world holds a canvas over every agent and building, and the root
   // test walks up each one's hierarchy (this runs every frame).
   for (Canvas* c : it->second)
     if (c->renderMode == RenderMode::ScreenSpaceOverlay && c->isActiveAndEnabled() && c->isRootCanvas())
       out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate.
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && c->sortingOrder < out[j - 1]->sortingOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 float GroupAlpha(const SceneObject* o) {

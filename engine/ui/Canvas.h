@@ -48,6 +48,8 @@ class Canvas : public render::Drawable {
 
   // The enabled root screen-space canvases of a scene, from the bottom one to the top one.
   static std::vector<Canvas*> ScreenCanvases(const Scene* scene);
+  // The same into `out` (emptied first): a caller that asks every frame allocates nothing.
+  static void ScreenCanvases(const Scene* scene, std::vector<Canvas*>& out);
   // Every enabled root canvas of a scene (both kinds).
   static std::vector<Canvas*> RootCanvases(const Scene* scene);
 

@@ -1,7 +1,10 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/render/Screen.h"
@@ -11,10 +14,143 @@
 
 namespace engine::ui {
 
+namespace {
+
+// Bit for bit: a value that did not change at all (a -0 for a 0 counts as a change).
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool Same(Vec2 a, Vec2 b) { return Same(a.x, b.x) & Same(a.y, b.y); }
+bool Same(const Vec3& a, const Vec3& b) { return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z); }
+bool Same(const Quat& a, const Quat& b) {
+  return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z) & Same(a.w, b.w);
+}
+bool Same(const Rect& a, const Rect& b) {
+  return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.width, b.width) & Same(a.height, b.height);
+}
+bool Same(const Affine2& a, const Affine2& b) {
+  return Same(a.a, b.a) & Same(a.b, b.b) & Same(a.c, b.c) & Same(a.d, b.d) & Same(a.tx, b.tx) & Same(a.ty, b.ty);
+}
+
+float Comp(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
+
+// Puts a child at `pos` from the group's left (axis 0) or top (axis 1) edge with `size`.
+void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+  if (axis == 0) {
+    child.anchorMin.x = child.anchorMax.x = 0;
+    child.sizeDelta.x = size;
+    child.anchoredPosition.x = pos + size * child.pivot.x;
+  } else {
+    child.anchorMin.y = child.anchorMax.y = 1;
+    child.sizeDelta.y = size;
+    child.anchoredPosition.y = -(pos + size * (1 - child.pivot.y));
+  }
+}
+
+}  // namespace
+
 struct LayoutPass {
+  // The root canvas under way and the scale its texts measure at: what each text would find by
+  // walking up to the root itself (null outside a pass, or when the root is not known).
+  static inline const Canvas* root = nullptr;
+  static inline float rootScale = 1;
+
+  struct RootScope {
+    const Canvas* savedRoot;
+    float savedScale;
+    explicit RootScope(const Canvas* c) : savedRoot(root), savedScale(rootScale) {
+      root = c;
+      rootScale = c && c->renderMode == RenderMode::ScreenSpaceOverlay ? c->scaleFactor() : 1;
+    }
+    ~RootScope() {
+      root = savedRoot;
+      rootScale = savedScale;
+    }
+    RootScope(const RootScope&) = delete;
+    RootScope& operator=(const RootScope&) = delete;
+  };
+
+  // The element's RectTransform: layouts put it first, which needs no cast to find.
+  static RectTransform* RectOf(const SceneObject* o) {
+    const auto& cs = o->components();
+    if (!cs.empty() && &typeid(*cs.front()) == &typeid(RectTransform)) return static_cast<RectTransform*>(cs.front().get());
+    return o->GetComponent<RectTransform>();
+  }
+
+  static const RectTransform::Parts& PartsOf(RectTransform& rt) {
+    RectTransform::Parts& p = rt.parts_;
+    const auto& cs = rt.gameObject()->components();
+    bool same = p.seen.size() == cs.size();
+    for (size_t i = 0; same && i < cs.size(); ++i)
+      same = p.seen[i].first == cs[i].get() && p.seen[i].second == &typeid(*cs[i]);
+    if (!same) Refresh(p, cs);
+    return p;
+  }
+
+  static void Refresh(RectTransform::Parts& p, const std::vector<std::unique_ptr<Component>>& cs) {
+    p.seen.clear();
+    p.group = nullptr;
+    p.element = nullptr;
+    p.text = nullptr;
+    p.controllers.clear();
+    p.afters.clear();
+    for (const auto& owned : cs) {
+      Component* c = owned.get();
+      p.seen.emplace_back(c, &typeid(*c));
+      if (!p.group) p.group = dynamic_cast<LayoutGroup*>(c);
+      if (!p.element) p.element = dynamic_cast<LayoutElement*>(c);
+      if (!p.text) p.text = dynamic_cast<Text*>(c);
+      if (auto* lc = dynamic_cast<ILayoutController*>(c)) p.controllers.emplace_back(c, lc);
+      if (auto* after = dynamic_cast<ILayoutAfterChildren*>(c)) p.afters.emplace_back(c, after);
+    }
+  }
+
+  static LayoutElement* ElementOf(RectTransform& rt) {
+    LayoutElement* le = PartsOf(rt).element;
+    return le && le->enabled() ? le : nullptr;
+  }
+  static LayoutGroup* GroupOf(RectTransform& rt) {
+    LayoutGroup* g = PartsOf(rt).group;
+    return g && g->enabled() ? g : nullptr;
+  }
+  static Text* TextOf(RectTransform& rt) {
+    Text* t = PartsOf(rt).text;
+    return t && t->enabled() ? t : nullptr;
+  }
+  static float TextPreferred(Text& t, int axis) {
+    if (!root) return axis == 0 ? t.preferredWidth() : t.preferredHeight();
+    return axis == 0 ? t.PreferredWidthAt(rootScale) : t.PreferredHeightAt(rootScale);
+  }
+
+  // The children a group arranges, in order: active, with a RectTransform, not ignoring layout.
+  template <class F>
+  static void ForLayoutChildren(RectTransform& self, F&& f) {
+    SceneObject* o = self.gameObject();
+    for (int i = 0; i < o->childCount(); ++i) {
+      SceneObject* c = o->GetChild(i);
+      if (!c->activeSelf()) continue;
+      RectTransform* rt = RectOf(c);
+      if (!rt) continue;
+      if (LayoutElement* le = ElementOf(*rt); le && le->ignoreLayout) continue;
+      f(*rt);
+    }
+  }
+  static void LayoutChildren(RectTransform& self, std::vector<RectTransform*>& out) {
+    out.clear();
+    ForLayoutChildren(self, [&](RectTransform& rt) { out.push_back(&rt); });
+  }
+
   static void Place(RectTransform& rt, const Rect& pr, const Affine2& pm) {
     SceneObject* o = rt.gameObject();
     const Vec3 lp = o->localPosition();
+    const Quat rotation = o->localRotation();
+    const Vec3 scale = o->localScale();
+    const RectTransform::Inputs& was = rt.placedFrom_;
+    // Nothing it is placed from changed, and nobody moved it: the last results stand.
+    if (rt.placed_ && Same(lp.x, rt.written_.x) && Same(lp.y, rt.written_.y) && Same(rt.anchorMin, was.anchorMin) &&
+        Same(rt.anchorMax, was.anchorMax) && Same(rt.pivot, was.pivot) &&
+        Same(rt.anchoredPosition, was.anchoredPosition) && Same(rt.sizeDelta, was.sizeDelta) &&
+        Same(rotation, was.rotation) && Same(scale, was.scale) && Same(pr, rt.parentRect_) &&
+        Same(pm, rt.parentToScreen_))
+      return;
     // Someone moved the object itself since the last pass: keep that move.
     if (rt.hasWritten_ && (lp.x != rt.written_.x || lp.y != rt.written_.y))
       rt.anchoredPosition = rt.anchoredPosition + Vec2{lp.x - rt.written_.x, lp.y - rt.written_.y};
@@ -31,6 +167,8 @@ struct LayoutPass {
     rt.parentRect_ = pr;
     rt.parentToScreen_ = pm;
     rt.toScreen_ = pm * Affine2::Translate(at) * Local(o);
+    rt.placedFrom_ = {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta, rotation, scale};
+    rt.placed_ = true;
   }
 
   static Affine2 Local(const SceneObject* o) {
@@ -41,40 +179,74 @@ struct LayoutPass {
     return rot == 0 ? m : Affine2::Rotate(rot) * m;
   }
 
-  static void Before(SceneObject* o, RectTransform& rt) {
-    for (auto& c : o->components())
-      if (c->enabled())
-        if (auto* lc = dynamic_cast<ILayoutController*>(c.get())) lc->OnLayout(rt);
+  // Calls into code outside the pass (layout hooks, groups) so far: any of them may change an
+  // object's components, after which parts looked up before are looked up again.
+  static inline unsigned hooks = 0;
+
+  static const RectTransform::Parts& Current(RectTransform& rt, unsigned& checked) {
+    if (checked != hooks) {
+      PartsOf(rt);
+      checked = hooks;
+    }
+    return rt.parts_;
   }
 
-  static void Children(SceneObject* o, RectTransform* rt, const Rect& r, const Affine2& m) {
-    if (rt)
-      if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled()) g->SetLayout(*rt);
+  // Index loops: a hook may make the object's parts be looked up again.
+  static void Before(RectTransform& rt, unsigned& checked) {
+    for (size_t i = 0; i < Current(rt, checked).controllers.size(); ++i) {
+      const auto& [component, controller] = rt.parts_.controllers[i];
+      if (!component->enabled()) continue;
+      ++hooks;
+      controller->OnLayout(rt);
+    }
+  }
+
+  static void Children(SceneObject* o, RectTransform* rt, const Rect& r, const Affine2& m, unsigned& checked) {
+    if (rt) {
+      LayoutGroup* g = Current(*rt, checked).group;
+      if (g && g->enabled()) {
+        ++hooks;
+        g->SetLayout(*rt);
+      }
+    }
     for (int i = 0; i < o->childCount(); ++i) Node(o->GetChild(i), r, m);
     if (rt)
-      for (auto& c : o->components())
-        if (c->enabled())
-          if (auto* after = dynamic_cast<ILayoutAfterChildren*>(c.get())) after->OnLayoutDone(*rt);
+      for (size_t i = 0; i < Current(*rt, checked).afters.size(); ++i) {
+        const auto& [component, after] = rt->parts_.afters[i];
+        if (!component->enabled()) continue;
+        ++hooks;
+        after->OnLayoutDone(*rt);
+      }
   }
 
   static void Node(SceneObject* o, const Rect& pr, const Affine2& pm) {
     if (!o->activeSelf()) return;
-    RectTransform* rt = o->GetComponent<RectTransform>();
+    RectTransform* rt = RectOf(o);
+    unsigned checked = hooks;
     if (!rt) {
-      Children(o, nullptr, pr, pm);
+      Children(o, nullptr, pr, pm, checked);
       return;
     }
-    Before(o, *rt);
+    PartsOf(*rt);
+    Before(*rt, checked);
     Place(*rt, pr, pm);
-    Children(o, rt, rt->rect_, rt->toScreen_);
+    Children(o, rt, rt->rect_, rt->toScreen_, checked);
   }
 
-  static void Again(RectTransform& rt) { Node(rt.gameObject(), rt.parentRect_, rt.parentToScreen_); }
+  static void Again(RectTransform& rt) {
+    RootScope scope(rt.rootCanvas());
+    Node(rt.gameObject(), rt.parentRect_, rt.parentToScreen_);
+  }
 
   static void Root(Canvas& c, const Affine2* given) {
     RectTransform* rt = c.rectTransform();
     if (!rt) return;
+    RootScope scope(&c);
     SceneObject* o = c.gameObject();
+    PartsOf(*rt);
+    unsigned checked = hooks;
+    // A root is not placed in a parent; should it become a child again, it is placed afresh.
+    rt->placed_ = false;
     if (c.renderMode == RenderMode::ScreenSpaceOverlay) {
       const Vec2 size = c.canvasSize();
       const float s = c.scaleFactor();
@@ -84,14 +256,14 @@ struct LayoutPass {
       rt->rect_ = {-size.x / 2, -size.y / 2, size.x, size.y};
       rt->toScreen_ = Affine2::Translate({Screen::width() / 2.0f, Screen::height() / 2.0f}) * Affine2::Scale({s, s});
     } else {
-      Before(o, *rt);
+      Before(*rt, checked);
       const Vec2 size = rt->sizeDelta;
       rt->rect_ = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
       rt->toScreen_ = given ? *given : rt->toScreen_;
     }
     rt->parentRect_ = rt->rect_;
     rt->parentToScreen_ = rt->toScreen_;
-    Children(o, rt, rt->rect_, rt->toScreen_);
+    Children(o, rt, rt->rect_, rt->toScreen_, checked);
   }
 };
 
@@ -99,7 +271,16 @@ void LayoutCanvas(Canvas& canvas) { LayoutPass::Root(canvas, nullptr); }
 void LayoutCanvas(Canvas& canvas, const Affine2& rootToScreen) { LayoutPass::Root(canvas, &rootToScreen); }
 
 void UpdateLayouts(const Scene& scene) {
-  for (Canvas* c : Canvas::ScreenCanvases(&scene)) LayoutCanvas(*c);
+  // Every frame: the list is kept between frames (a nested call makes its own).
+  static std::vector<Canvas*> kept;
+  static bool busy = false;
+  std::vector<Canvas*> own;
+  std::vector<Canvas*>& list = busy ? own : kept;
+  const bool outer = !busy;
+  busy = true;
+  Canvas::ScreenCanvases(&scene, list);
+  for (size_t i = 0; i < list.size(); ++i) LayoutCanvas(*list[i]);
+  if (outer) busy = false;
 }
 
 void LayoutSubtree(RectTransform& rt) {
@@ -125,46 +306,8 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
 
 // ---- sizes ----------------------------------------------------------------------------------
 
-namespace {
-
-LayoutElement* ElementOf(RectTransform& rt) {
-  auto* le = rt.gameObject()->GetComponent<LayoutElement>();
-  return le && le->enabled() ? le : nullptr;
-}
-
-std::vector<RectTransform*> LayoutChildren(RectTransform& self) {
-  std::vector<RectTransform*> out;
-  SceneObject* o = self.gameObject();
-  for (int i = 0; i < o->childCount(); ++i) {
-    SceneObject* c = o->GetChild(i);
-    if (!c->activeSelf()) continue;
-    auto* rt = c->GetComponent<RectTransform>();
-    if (!rt) continue;
-    if (auto* le = ElementOf(*rt); le && le->ignoreLayout) continue;
-    out.push_back(rt);
-  }
-  return out;
-}
-
-float Comp(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
-
-// Puts a child at `pos` from the group's left (axis 0) or top (axis 1) edge with `size`.
-void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-  if (axis == 0) {
-    child.anchorMin.x = child.anchorMax.x = 0;
-    child.sizeDelta.x = size;
-    child.anchoredPosition.x = pos + size * child.pivot.x;
-  } else {
-    child.anchorMin.y = child.anchorMax.y = 1;
-    child.sizeDelta.y = size;
-    child.anchoredPosition.y = -(pos + size * (1 - child.pivot.y));
-  }
-}
-
-}  // namespace
-
 float LayoutUtility::GetMinSize(RectTransform& rt, int axis) {
-  if (auto* le = ElementOf(rt)) {
+  if (auto* le = LayoutPass::ElementOf(rt)) {
     float v = axis == 0 ? le->minWidth : le->minHeight;
     if (v >= 0) return v;
   }
@@ -172,7 +315,7 @@ float LayoutUtility::GetMinSize(RectTransform& rt, int axis) {
 }
 
 float LayoutUtility::GetFlexibleSize(RectTransform& rt, int axis) {
-  if (auto* le = ElementOf(rt)) {
+  if (auto* le = LayoutPass::ElementOf(rt)) {
     float v = axis == 0 ? le->flexibleWidth : le->flexibleHeight;
     if (v >= 0) return v;
   }
@@ -181,34 +324,50 @@ float LayoutUtility::GetFlexibleSize(RectTransform& rt, int axis) {
 
 float LayoutUtility::GetPreferredSize(RectTransform& rt, int axis) {
   const float mn = GetMinSize(rt, axis);
-  if (auto* le = ElementOf(rt)) {
+  if (auto* le = LayoutPass::ElementOf(rt)) {
     float v = axis == 0 ? le->preferredWidth : le->preferredHeight;
     if (v >= 0) return std::max(mn, v);
   }
   float v = 0;
-  SceneObject* o = rt.gameObject();
-  if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled()) v = std::max(v, g->PreferredSize(rt, axis));
-  if (auto* t = o->GetComponent<Text>(); t && t->enabled()) v = std::max(v, axis == 0 ? t->preferredWidth() : t->preferredHeight());
+  if (LayoutGroup* g = LayoutPass::GroupOf(rt)) v = std::max(v, g->PreferredSize(rt, axis));
+  if (Text* t = LayoutPass::TextOf(rt)) v = std::max(v, LayoutPass::TextPreferred(*t, axis));
   return std::max(mn, v);
 }
 
 // ---- horizontal / vertical ------------------------------------------------------------------
 
+namespace {
+
+// A group's kept buffers for one use; a use nested inside another of the same group gets its own.
+struct BufferUse {
+  LayoutBuffers own;
+  LayoutBuffers* b;
+  explicit BufferUse(LayoutBuffers& kept) : b(kept.busy ? &own : &kept) { b->busy = true; }
+  ~BufferUse() { b->busy = false; }
+  BufferUse(const BufferUse&) = delete;
+  BufferUse& operator=(const BufferUse&) = delete;
+};
+
+}  // namespace
+
 float HorizontalOrVerticalLayoutGroup::PreferredSize(RectTransform& self, int axis) {
   const int main = vertical_ ? 1 : 0;
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
-  auto kids = LayoutChildren(self);
   float total = 0;
-  for (RectTransform* c : kids) {
-    float s = control ? LayoutUtility::GetPreferredSize(*c, axis) : Comp(c->sizeDelta, axis);
+  size_t count = 0;
+  LayoutPass::ForLayoutChildren(self, [&](RectTransform& c) {
+    float s = control ? LayoutUtility::GetPreferredSize(c, axis) : Comp(c.sizeDelta, axis);
     total = axis == main ? total + s : std::max(total, s);
-  }
-  if (axis == main && kids.size() > 1) total += spacing * (kids.size() - 1);
+    ++count;
+  });
+  if (axis == main && count > 1) total += spacing * (count - 1);
   return total + (axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) {
-  auto kids = LayoutChildren(self);
+  BufferUse use(buffers_);
+  std::vector<RectTransform*>& kids = use.b->kids;
+  LayoutPass::LayoutChildren(self, kids);
   if (kids.empty()) return;
   if (reverseArrangement) std::reverse(kids.begin(), kids.end());
   const Rect r = self.rect();
@@ -227,7 +386,12 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) {
   const bool expandCross = cross == 0 ? childForceExpandWidth : childForceExpandHeight;
 
   const size_t n = kids.size();
-  std::vector<float> sizes(n), mins(n), flex(n);
+  std::vector<float>& sizes = use.b->sizes;
+  std::vector<float>& mins = use.b->mins;
+  std::vector<float>& flex = use.b->flex;
+  sizes.resize(n);
+  mins.resize(n);
+  flex.resize(n);
   float prefTotal = 0, minTotal = 0, flexTotal = 0;
   for (size_t i = 0; i < n; ++i) {
     RectTransform& c = *kids[i];
@@ -259,7 +423,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) {
     slotExtra = (room - prefTotal) / n;
   }
   float used = gaps;
-  for (float s : sizes) used += s + slotExtra;
+  for (size_t i = 0; i < n; ++i) used += sizes[i] + slotExtra;
   float pos = startMain + std::max(0.0f, innerMain - used) * alignMain;
   for (size_t i = 0; i < n; ++i) {
     RectTransform& c = *kids[i];
@@ -288,7 +452,8 @@ int GridLayoutGroup::Columns(RectTransform& self, int count) const {
 }
 
 float GridLayoutGroup::PreferredSize(RectTransform& self, int axis) {
-  int n = static_cast<int>(LayoutChildren(self).size());
+  int n = 0;
+  LayoutPass::ForLayoutChildren(self, [&](RectTransform&) { ++n; });
   if (n == 0) return axis == 0 ? padding.horizontal() : padding.vertical();
   if (axis == 0) {
     int cols = constraintCount > 0 ? std::min(constraintCount, n) : n;
@@ -300,7 +465,9 @@ float GridLayoutGroup::PreferredSize(RectTransform& self, int axis) {
 }
 
 void GridLayoutGroup::SetLayout(RectTransform& self) {
-  auto kids = LayoutChildren(self);
+  BufferUse use(buffers_);
+  std::vector<RectTransform*>& kids = use.b->kids;
+  LayoutPass::LayoutChildren(self, kids);
   if (kids.empty()) return;
   if (reverseArrangement) std::reverse(kids.begin(), kids.end());
   const int n = static_cast<int>(kids.size());

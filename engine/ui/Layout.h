@@ -11,6 +11,8 @@
 // group when it is smaller. With childControlWidth / Height the group sets the children's sizes
 // from their preferred sizes (and, with childForceExpand, shares the spare space); without, a
 // child keeps its own size. Children are anchored at the group's top left.
+#include <vector>
+
 #include "engine/scene/Scene.h"
 #include "engine/ui/Geometry.h"
 
@@ -18,6 +20,13 @@ namespace engine::ui {
 
 class Canvas;
 class RectTransform;
+
+// What a group works with while it arranges its children, kept so a pass allocates nothing.
+struct LayoutBuffers {
+  std::vector<RectTransform*> kids;
+  std::vector<float> sizes, mins, flex;
+  bool busy = false;
+};
 
 // A component that adjusts its element (or its children's anchors) just before the element is laid out.
 class ILayoutController {
@@ -53,6 +62,9 @@ class LayoutGroup : public Component {
   virtual void SetLayout(RectTransform& self) = 0;
   // The size the group wants along an axis (0 width, 1 height), from its children.
   virtual float PreferredSize(RectTransform& self, int axis) = 0;
+
+ protected:
+  LayoutBuffers buffers_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

@@ -10,12 +10,21 @@
 // tween) moves anchoredPosition by the same amount at the next layout pass.
 //
 // Sizes and positions are in canvas units (the reference resolution's pixels).
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Scene.h"
 #include "engine/ui/Geometry.h"
 
 namespace engine::ui {
 
 class Canvas;
+class ILayoutAfterChildren;
+class ILayoutController;
+class LayoutElement;
+class LayoutGroup;
+class Text;
 
 class RectTransform : public Component {
  public:
@@ -63,6 +72,28 @@ class RectTransform : public Component {
   Affine2 parentToScreen_{};
   Vec2 written_{};             // the localPosition the last pass wrote
   bool hasWritten_ = false;
+
+  // What the last pass placed the element from; while all of it stays the same, the pass keeps
+  // the rectangle and transform it made then instead of working them out again.
+  struct Inputs {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Quat rotation;
+    Vec3 scale;
+  };
+  Inputs placedFrom_{};
+  bool placed_ = false;
+
+  // The object's components that take part in layout, looked up again only when its list of
+  // components changes (the pass runs every frame; the lists hardly ever change).
+  struct Parts {
+    std::vector<std::pair<const Component*, const std::type_info*>> seen;
+    LayoutGroup* group = nullptr;      // the first of each, enabled or not
+    LayoutElement* element = nullptr;
+    Text* text = nullptr;
+    std::vector<std::pair<Component*, ILayoutController*>> controllers;  // in component order
+    std::vector<std::pair<Component*, ILayoutAfterChildren*>> afters;
+  };
+  Parts parts_;
 };
 
 }  // namespace engine::ui

@@ -160,54 +160,38 @@ float Text::MeasureScale() const {
   return 1;
 }
 
-const TextLayout& Text::Cached(const Key& k, Key& slot, TextLayout& layout) {
-  if (!(k == slot) || (&slot == &key_ ? !has_ : !hasPref_)) {
-    slot = k;
-    (&slot == &key_ ? has_ : hasPref_) = true;
-    std::vector<TextRun> runs;
-    if (k.rich) runs = ParseRichText(k.text);
-    else runs.push_back({k.text});
-    const int px = std::max(4, static_cast<int>(std::lround(k.fontSize * k.scale)));
-    layout = LayoutText(runs, px, k.scale, k.wrap, k.lineSpacing, k.bold ? render::kStyleBold : 0);
-  }
-  return layout;
+const TextLayout& Text::Shape(Shaped& slot, float scale, float wrap) {
+  Key& k = slot.key;
+  // Unchanged (every frame for most labels): no copy of the text.
+  if (slot.has && k.text == text && k.fontSize == fontSize && k.scale == scale && k.wrap == wrap &&
+      k.lineSpacing == lineSpacing && k.rich == richText && k.bold == bold)
+    return slot.layout;
+  k.text = text;
+  k.fontSize = fontSize;
+  k.scale = scale;
+  k.wrap = wrap;
+  k.lineSpacing = lineSpacing;
+  k.rich = richText;
+  k.bold = bold;
+  slot.has = true;
+  std::vector<TextRun> runs;
+  if (k.rich) runs = ParseRichText(k.text);
+  else runs.push_back({k.text});
+  const int px = std::max(4, static_cast<int>(std::lround(k.fontSize * k.scale)));
+  slot.layout = LayoutText(runs, px, k.scale, k.wrap, k.lineSpacing, k.bold ? render::kStyleBold : 0);
+  return slot.layout;
 }
 
 const TextLayout& Text::Layout(float ppu) {
   RectTransform* rt = rectTransform();
   const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? std::max(1.0f, rt->rect().width * ppu) : 0;
-  // Unchanged (every frame for most labels): no copy of the text.
-  if (has_ && key_.text == text && key_.fontSize == fontSize && key_.scale == ppu && key_.wrap == wrap &&
-      key_.lineSpacing == lineSpacing && key_.rich == richText && key_.bold == bold)
-    return layout_;
-  Key k;
-  k.text = text;
-  k.fontSize = fontSize;
-  k.scale = ppu;
-  k.wrap = wrap;
-  k.lineSpacing = lineSpacing;
-  k.rich = richText;
-  k.bold = bold;
-  return Cached(k, key_, layout_);
+  return Shape(shaped_, ppu, wrap);
 }
 
-float Text::preferredWidth() {
-  float s = MeasureScale();
-  Key k;
-  k.text = text;
-  k.fontSize = fontSize;
-  k.scale = s;
-  k.wrap = 0;
-  k.lineSpacing = lineSpacing;
-  k.rich = richText;
-  k.bold = bold;
-  return Cached(k, prefKey_, prefLayout_).width / s;
-}
-
-float Text::preferredHeight() {
-  float s = MeasureScale();
-  return Layout(s).height / s;
-}
+float Text::PreferredWidthAt(float s) { return Shape(pref_, s, 0).width / s; }
+float Text::PreferredHeightAt(float s) { return Layout(s).height / s; }
+float Text::preferredWidth() { return PreferredWidthAt(MeasureScale()); }
+float Text::preferredHeight() { return PreferredHeightAt(MeasureScale()); }
 
 void Text::DrawGraphic(const UIDrawArgs& a) {
   if (text.empty()) return;

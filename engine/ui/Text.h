@@ -61,6 +61,10 @@ class Text : public Graphic {
   // Size the text wants, in canvas units: the unwrapped width; the height at the current width.
   float preferredWidth();
   float preferredHeight();
+  // The same measured at a known scale: the root canvas's (what the two above find by walking up
+  // to it); the layout pass, which knows its root, uses these.
+  float PreferredWidthAt(float measureScale);
+  float PreferredHeightAt(float measureScale);
   // The layout at the element's current width and the given pixels per unit.
   const TextLayout& Layout(float pixelsPerUnit);
 
@@ -68,16 +72,20 @@ class Text : public Graphic {
 
  private:
   float MeasureScale() const;
+  // What a layout was made from. Shaping runs again only when one of these changes.
   struct Key {
     std::string text;
     float fontSize = 0, scale = 0, wrap = 0, lineSpacing = 0;
     bool rich = false, bold = false;
-    bool operator==(const Key&) const = default;
   };
-  const TextLayout& Cached(const Key& k, Key& slot, TextLayout& layout);
-  Key key_, prefKey_;
-  TextLayout layout_, prefLayout_;
-  bool has_ = false, hasPref_ = false;
+  struct Shaped {
+    Key key;
+    TextLayout layout;
+    bool has = false;
+  };
+  // The layout of the current settings at this scale and wrap width, from `slot` when it is one.
+  const TextLayout& Shape(Shaped& slot, float scale, float wrap);
+  Shaped shaped_, pref_;
 };
 
 }  // namespace engine::ui

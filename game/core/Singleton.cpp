@@ -8,11 +8,15 @@ namespace {
 GameContext* g_current = nullptr;
 }
 
-GameContext::GameContext() : previous_(g_current) { g_current = this; }
+GameContext::GameContext() : previous_(g_current) {
+  g_current = this;
+  ++epoch_;
+}
 
 GameContext::~GameContext() {
   for (auto it = deleters_.rbegin(); it != deleters_.rend(); ++it) (*it)();
   g_current = previous_;
+  ++epoch_;
 }
 
 GameContext& GameContext::Current() {

@@ -4,8 +4,36 @@
 // VisitFields; the table loader and the JSON form of a record (RecordJson.h) both walk that list.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ZorviGame {
+
+// A record's store keys (a prefix followed by the record's ID), made once per prefix and kept:
+// some are read every frame. Prefixes are the constants of UserData, told apart by address.
+class RecordKeys {
+ public:
+  const std::string& Of(const char* prefix, const std::string& id) const {
+    for (const Entry& e : entries_)
+      if (e.prefix == prefix && e.id == id) return e.key;
+    for (Entry& e : entries_)
+      if (e.prefix == prefix) {
+        // The record's ID changed since (a test's record, filled in after it was made).
+        e.id = id;
+        e.key = prefix + id;
+        return e.key;
+      }
+    entries_.push_back({prefix, id, prefix + id});
+    return entries_.back().key;
+  }
+
+ private:
+  struct Entry {
+    const char* prefix;
+    std::string id;
+    std::string key;
+  };
+  mutable std::vector<Entry> entries_;
+};
 
 struct BaseData {
   std::string ID;

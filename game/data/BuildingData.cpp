@@ -118,8 +118,8 @@ double BuildingData::NextCapacity() const {
   return Entry(Capacity, level, ID, "Capacity");
 }
 
-int32_t BuildingData::CurPrice() const {
-  const int32_t price = Entry(Price, std::min(Level(), 9), ID, "Price");
+int32_t BuildingData::PriceAt(int32_t level) const {
+  const int32_t price = Entry(Price, std::min(level, 9), ID, "Price");
   return static_cast<int32_t>(TotalPriceBuff() * static_cast<float>(price));
 }
 
@@ -127,8 +127,8 @@ float BuildingData::TotalPriceBuff() const {
   return 1.0f - static_cast<float>(PriceBuffByStudy()) / 100.0f;
 }
 
-const std::vector<::ZorviGame::Dependy>& BuildingData::CurDependy() const {
-  return Entry(Dependy, std::min(Level(), 9), ID, "Dependy");
+const std::vector<::ZorviGame::Dependy>& BuildingData::DependyAt(int32_t level) const {
+  return Entry(Dependy, std::min(level, 9), ID, "Dependy");
 }
 
 int32_t BuildingData::CurBuildTime() const { return Entry(BuildTime, Level(), ID, "BuildTime"); }
@@ -137,8 +137,8 @@ const std::vector<BuildReward>& BuildingData::CurReward() const {
   return Entry(Reward, Level(), ID, "Reward");
 }
 
-const std::vector<std::string>& BuildingData::CurItems() const {
-  return Entry(Items, Level(), ID, "Items");
+const std::vector<std::string>& BuildingData::ItemsAt(int32_t level) const {
+  return Entry(Items, level, ID, "Items");
 }
 
 bool BuildingData::IsReady2LevelUp() const {

@@ -87,12 +87,16 @@ class BuildingData : public BaseData {
   double ProperyIncomeSpeed() const;
   double CurCapacity() const;
   double NextCapacity() const;
-  int32_t CurPrice() const;
+  int32_t CurPrice() const { return PriceAt(Level()); }
   float TotalPriceBuff() const;
-  const std::vector<::ZorviGame::Dependy>& CurDependy() const;
+  const std::vector<::ZorviGame::Dependy>& CurDependy() const { return DependyAt(Level()); }
   int32_t CurBuildTime() const;
   const std::vector<BuildReward>& CurReward() const;
-  const std::vector<std::string>& CurItems() const;
+  const std::vector<std::string>& CurItems() const { return ItemsAt(Level()); }
+  // The same at a level already read (code that asks several of them at once reads it once).
+  int32_t PriceAt(int32_t level) const;
+  const std::vector<::ZorviGame::Dependy>& DependyAt(int32_t level) const;
+  const std::vector<std::string>& ItemsAt(int32_t level) const;
   bool IsReady2LevelUp() const;
   int32_t QueueNum() const;
   void SetQueueNum(int32_t) {}  // the queue length follows the items; setting does nothing
@@ -103,7 +107,8 @@ class BuildingData : public BaseData {
   void DoLevelUp();
 
  private:
-  std::string Key(const char* prefix) const { return prefix + ID; }
+  const std::string& Key(const char* prefix) const { return _keys.Of(prefix, ID); }
+  RecordKeys _keys;
 };
 
 }  // namespace ZorviGame

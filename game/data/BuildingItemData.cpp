@@ -10,20 +10,19 @@ namespace ZorviGame {
 
 int32_t BuildingItemData::Level() const {
   // Far outside anything the game writes: damaged, read as 0 with one warning.
-  return GameDataManager::Instance()->GetInt(UserData::BuildingItemLv + ID, 0, 0, 10000);
+  return GameDataManager::Instance()->GetInt(Key(UserData::BuildingItemLv), 0, 0, 10000);
 }
 void BuildingItemData::SetLevel(int32_t level) {
-  GameDataManager::Instance()->SetInt(UserData::BuildingItemLv + ID, level);
+  GameDataManager::Instance()->SetInt(Key(UserData::BuildingItemLv), level);
 }
 int32_t BuildingItemData::QueueNum() const {
-  return GameDataManager::Instance()->GetInt(UserData::QueueNum + ID, 0);
+  return GameDataManager::Instance()->GetInt(Key(UserData::QueueNum), 0);
 }
 void BuildingItemData::SetQueueNum(int32_t n) {
-  GameDataManager::Instance()->SetInt(UserData::QueueNum + ID, n);
+  GameDataManager::Instance()->SetInt(Key(UserData::QueueNum), n);
 }
 
-int32_t BuildingItemData::CurPrice() const {
-  const int32_t level = Level();
+int32_t BuildingItemData::PriceAt(int32_t level) const {
   if (level < 0 || level >= MaxLevel()) return 0;  // nothing left to buy
   const BuildingData* building = DataManager::Instance()->GetBuildingData(BuildingID);
   const int32_t discount = building ? building->PriceBuffByStudy() : 0;

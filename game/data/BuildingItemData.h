@@ -40,10 +40,16 @@ class BuildingItemData : public BaseData {
   int32_t MaxLevel() const { return static_cast<int32_t>(Price.size()); }
   bool IsMaxLevel() const { return Level() >= MaxLevel(); }
   // The price of the next level after the owning building's research discount; 0 at the maximum.
-  int32_t CurPrice() const;
+  int32_t CurPrice() const { return PriceAt(Level()); }
+  // The same at a level already read.
+  int32_t PriceAt(int32_t level) const;
 
   // Level + 1; a station item posts UnlockNewSpace [BuildingID]; then RefreshBuildingItemUI.
   void DoLevelUp();
+
+ private:
+  const std::string& Key(const char* prefix) const { return _keys.Of(prefix, ID); }
+  RecordKeys _keys;
 };
 
 }  // namespace ZorviGame

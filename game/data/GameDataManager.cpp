@@ -24,6 +24,15 @@ const char* TypeName(engine::Store::Type t) {
   return "?";
 }
 
+// What a read asks the store for first: values the game never stores. Any other answer is the
+// stored value, of the right type, in one look-up (the game reads some keys every frame); the
+// marker itself sends the read the long way, which tells a missing or mistyped key from it.
+constexpr int32_t kIntMarker = std::numeric_limits<int32_t>::min();
+const std::string& TextMarker() {
+  static const std::string marker("\x7f\x01\x7f\x02", 4);
+  return marker;
+}
+
 // The range of the platform's date type (0100-01-01 to 9999-12-31) as OLE Automation dates.
 constexpr double kOleDateMin = -657434.0;
 constexpr double kOleDateMax = 2958466.0;
@@ -67,8 +76,12 @@ std::string GameDataManager::OutOfRangeNumber(const Json& root) {
 
 void GameDataManager::SetInt(const std::string& key, int32_t value) { store().SetInt(key, value); }
 int32_t GameDataManager::GetInt(const std::string& key, int32_t def) const {
+  if (const int32_t v = store().GetInt(key, kIntMarker); v != kIntMarker) return v;
+  // Not stored, stored as another type, or the marker itself stored.
+  const auto type = store().TypeOf(key);
+  if (!type) return def;
   if (WrongType(key, engine::Store::Type::Int)) return def;
-  return store().GetInt(key, def);
+  return kIntMarker;
 }
 
 int32_t GameDataManager::GetInt(const std::string& key, int32_t def, int32_t lo, int32_t hi) const {
@@ -87,8 +100,12 @@ float GameDataManager::GetFloat(const std::string& key, float def) const {
 
 void GameDataManager::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
 std::string GameDataManager::GetString(const std::string& key, const std::string& def) const {
+  std::string v = store().GetString(key, TextMarker());
+  if (v != TextMarker()) return v;
+  const auto type = store().TypeOf(key);
+  if (!type) return def;
   if (WrongType(key, engine::Store::Type::Text)) return def;
-  return store().GetString(key, def);
+  return v;
 }
 
 void GameDataManager::SetBool(const std::string& key, bool value) { store().SetInt(key, value ? 1 : 0); }
@@ -97,14 +114,23 @@ bool GameDataManager::GetBool(const std::string& key, bool def) const { return G
 void GameDataManager::SetDouble(const std::string& key, double value) { store().SetString(key, DoubleToText(value)); }
 
 double GameDataManager::GetDouble(const std::string& key, double def) const {
-  const std::string defText = DoubleToText(def);
-  const std::string text = GetString(key, defText);
-  const auto v = TextToDouble(text);
-  // "nan" and "inf" parse, but no amount of money or date is one of them.
-  if (v && std::isfinite(*v)) return *v;
-  if (text != defText) WarnDamaged(key, text, v ? "not a finite number" : "not a number");
+  // Read every frame (the money): the default's text is only made when it is needed.
+  const std::string text = store().GetString(key, TextMarker());
+  bool stored = true;
+  if (text == TextMarker()) {
+    const auto type = store().TypeOf(key);
+    if (type && *type != engine::Store::Type::Text) WrongType(key, engine::Store::Type::Text);
+    stored = type == engine::Store::Type::Text;
+  }
+  if (stored) {
+    const auto v = TextToDouble(text);
+    // "nan" and "inf" parse, but no amount of money or date is one of them.
+    if (v && std::isfinite(*v)) return *v;
+    const std::string defText = DoubleToText(def);
+    if (text != defText) WarnDamaged(key, text, v ? "not a finite number" : "not a number");
+  }
   // The default goes through its text form like a stored value would.
-  return TextToDouble(defText).value_or(def);
+  return TextToDouble(DoubleToText(def)).value_or(def);
 }
 
 void GameDataManager::SetDate(const std::string& key, double oleDate) { SetDouble(key, oleDate); }

@@ -67,10 +67,12 @@ void Page_DataUI::ClearUIComponents() {
   Text_WorkerNumber = Text_StudyNumber = Text_IcomeSpeed = Button_Study = Image_StudyTip = nullptr;
   Button_Task = Image_TaskTip = Image_MinItemProgressBg = Image_MinItemProgress = Text_DoubleTime = nullptr;
   Button_SuperCar = Button_TheShip = Button_Diamond = RichClick = nullptr;
+  _shownDoubleTime = kNothingShown;
 }
 
 void Page_DataUI::OnOpen(std::shared_ptr<IUIData> uiData) {
   UIPanel::OnOpen(std::move(uiData));
+  _shownDoubleTime = kNothingShown;
   GameManager* gm = GameManager::Instance();
   MapManager* map = Map();
   RichClick = map ? GetChildTransform(map->gameObject(), "rich") : nullptr;
@@ -171,7 +173,10 @@ void Page_DataUI::LateUpdate() {
   GameManager* gm = GameManager::Instance();
   if (gm->InDoubleTime) {
     const DoubleTimeTick tick = gm->UpdateDoubleTime();
-    widgets::SetText(Text_DoubleTime, Util::Second2Times(tick.remaining));
+    if (tick.remaining != _shownDoubleTime) {
+      widgets::SetText(Text_DoubleTime, Util::Second2Times(tick.remaining));
+      _shownDoubleTime = tick.remaining;
+    }
     if (tick.ended) widgets::SetActive(Text_DoubleTime, false);
   }
 }

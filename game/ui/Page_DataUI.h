@@ -5,6 +5,7 @@
 // the buttons of the other panels. It also keeps a rich man's car coming and applies and ends the
 // double-income period once per frame.
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,9 @@ class Page_DataUI : public UIPanel<Page_DataUIData> {
 
   engine::Vec3 _moneyIconPos{};
   engine::Vec3 _diamondIconPos{};
+  // The double-income countdown as last written (whole seconds): the label changes once a second.
+  static constexpr int kNothingShown = std::numeric_limits<int>::min();
+  int _shownDoubleTime = kNothingShown;
   engine::Routines::Id _shipTimer = 0;
   engine::Routines::Id _diamondTimer = 0;
 };

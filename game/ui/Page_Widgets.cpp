@@ -35,7 +35,7 @@ engine::ui::Text* TextOf(engine::SceneObject* o) {
 }
 
 void SetText(engine::SceneObject* o, std::string text) {
-  if (auto* t = TextOf(o)) t->SetText(std::move(text));
+  if (auto* t = TextOf(o); t && t->GetText() != text) t->SetText(std::move(text));
 }
 
 std::string GetText(engine::SceneObject* o) {

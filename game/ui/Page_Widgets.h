@@ -33,6 +33,7 @@ T* Get(engine::SceneObject* root, std::string_view name) {
 
 // The label on the object (or the first one below it).
 engine::ui::Text* TextOf(engine::SceneObject* o);
+// Writes the label only when the text differs from what it shows.
 void SetText(engine::SceneObject* o, std::string text);
 std::string GetText(engine::SceneObject* o);
 void SetFill(engine::SceneObject* o, float amount);

@@ -58,24 +58,28 @@ void BuildTips::LateUpdate() {
     if (objRoot) objRoot->SetActive(false);
     return;
   }
-  if (data->Level() > 0 && !IsCarTips) {
+  // Every frame for every building: each stored value is read once.
+  const int32_t level = data->Level();
+  if (level > 0 && !IsCarTips) {
     Stop(false);
     return;
   }
   const double money = DataManager::Instance()->Money();
   if (!IsCarTips) {
-    bool ready = !data->IsMaxLevel() && money >= data->CurPrice();
-    for (const Dependy& d : data->CurDependy()) ready = ready && d.IsAchieved();
+    bool ready = !(level >= data->MaxLevel) && money >= data->PriceAt(level);
+    for (const Dependy& d : data->DependyAt(level)) ready = ready && d.IsAchieved();
     if (ready) Pulse();
     else Stop(true);
     return;
   }
   // Over a lot: pulse while every next parking bay of this rank is affordable.
-  for (const std::string& id : data->CurItems()) {
+  for (const std::string& id : data->ItemsAt(level)) {
     if (id.find("停车位") == std::string::npos) continue;
     BuildingItemData* item = DataManager::Instance()->GetBuildingItemData(id);
-    if (!item || item->IsMaxLevel()) continue;
-    if (money < item->CurPrice()) {
+    if (!item) continue;
+    const int32_t itemLevel = item->Level();
+    if (itemLevel >= item->MaxLevel()) continue;
+    if (money < item->PriceAt(itemLevel)) {
       Stop(true);
       return;
     }

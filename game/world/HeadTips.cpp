@@ -1,5 +1,8 @@
 #include "game/world/HeadTips.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/core/AudioManager.h"
@@ -21,6 +24,53 @@ void FaceCamera(engine::SceneObject* o) {
   engine::render::Camera* cam = engine::render::Camera::main();
   if (!o || !cam) return;
   o->SetRotation(cam->gameObject()->rotation());
+}
+
+namespace {
+// Bit for bit, so the shortcut never stands in for a rotation that would come out different.
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool Same(const engine::Vec3& a, const engine::Vec3& b) { return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z); }
+bool Same(const engine::Quat& a, const engine::Quat& b) {
+  return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z) & Same(a.w, b.w);
+}
+}  // namespace
+
+engine::Quat WorldRotation::Of(const engine::SceneObject* o) {
+  int n = 0;
+  bool same = true;
+  for (const engine::SceneObject* p = o; p; p = p->parent(), ++n) {
+    if (n == kDepth) {
+      depth_ = -1;
+      return o->rotation();
+    }
+    const engine::Quat local = p->localRotation();
+    if (same && (n >= depth_ || objects_[n] != p || !Same(locals_[n], local))) same = false;
+    objects_[n] = p;
+    locals_[n] = local;
+  }
+  if (same && n == depth_) return world_;
+  depth_ = n;
+  world_ = o->rotation();
+  return world_;
+}
+
+void CameraFacing::Face(engine::SceneObject* o) {
+  engine::render::Camera* cam = engine::render::Camera::main();
+  if (!o || !cam) return;
+  // Every overlay faces the same camera.
+  static WorldRotation camera;
+  const engine::Quat want = camera.Of(cam->gameObject());
+  const engine::Quat parent = o->parent() ? parentRotation_.Of(o->parent()) : engine::Quat{};
+  if (turned_ == o && parent_ == o->parent() && Same(want, cameraRotation_) && Same(parent, lastParent_) &&
+      Same(o->localRotation(), local_) && Same(o->localEulerAngles(), localEuler_))
+    return;
+  o->SetRotation(want);
+  turned_ = o;
+  parent_ = o->parent();
+  cameraRotation_ = want;
+  lastParent_ = parent;
+  local_ = o->localRotation();
+  localEuler_ = o->localEulerAngles();
 }
 
 void HeadTips::OnEnable() {
@@ -134,6 +184,6 @@ void HeadTips::ShowState(StateIcon icon) {
       .OnComplete([frame] { frame->SetActive(false); });
 }
 
-void HeadTips::LateUpdate() { FaceCamera(gameObject()); }
+void HeadTips::LateUpdate() { _facing.Face(gameObject()); }
 
 }  // namespace ZorviGame

@@ -43,7 +43,9 @@ void UICdItem::Refresh() {
   const int total = _data->CurBuildTime();
   const int remaining = _data->RemainingTime();
   _imgProgress->fillAmount = total > 0 ? static_cast<float>(total - remaining) / static_cast<float>(total) : 1.0f;
-  _txtTimes->SetText(Util::Second2Times(remaining));
+  // Every frame while counting: the label is written only when the shown time changes.
+  std::string shown = Util::Second2Times(remaining);
+  if (_txtTimes->GetText() != shown) _txtTimes->SetText(std::move(shown));
 }
 
 void UICdItem::LateUpdate() {
@@ -105,6 +107,6 @@ void UICdItem_Human::ShowMsg(const std::string& text) {
       .OnComplete([obj] { obj->SetActive(false); });
 }
 
-void UICdItem_Human::LateUpdate() { FaceCamera(gameObject()); }
+void UICdItem_Human::LateUpdate() { _facing.Face(gameObject()); }
 
 }  // namespace ZorviGame

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/core/SceneObject_Ex.h"
+#include "game/world/HeadTips.h"
 
 namespace ZorviGame {
 
@@ -64,6 +65,7 @@ class UICdItem_Human : public SceneObject_Ex {
  private:
   void Resolve();
   bool _resolved = false;
+  CameraFacing _facing;
 };
 
 }  // namespace ZorviGame

@@ -80,6 +80,31 @@ TEST_F(Store, DamagedValuesReadAsTheDefaultWithOneWarning) {
   }
 }
 
+TEST_F(Store, EveryStoredIntegerAndTextReadsBackAsStoredWithoutAWarning) {
+  engine::log::Capture cap;
+  for (int32_t v : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0, -1, 7}) {
+    raw().SetInt("I", v);
+    EXPECT_EQ(data.GetInt("I", 5), v);
+    EXPECT_EQ(data.GetInt("I", 5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()), v);
+  }
+  const std::string texts[] = {"", "abc", std::string("\x7f\x01\x7f\x02", 4), std::string("\0x", 2), "前厅"};
+  for (const std::string& t : texts) {
+    raw().SetString("S", t);
+    EXPECT_EQ(data.GetString("S", "default"), t);
+  }
+  EXPECT_EQ(cap.Count(engine::log::Level::Warning), 0);
+  // Missing, and stored as another type (one warning each).
+  EXPECT_EQ(data.GetInt("None", 5), 5);
+  EXPECT_EQ(data.GetString("None", "d"), "d");
+  raw().SetString("I", "12");
+  raw().SetInt("S", 12);
+  raw().SetInt("D", 12);
+  EXPECT_EQ(data.GetInt("I", 5), 5);
+  EXPECT_EQ(data.GetString("S", "d"), "d");
+  EXPECT_EQ(data.GetDouble("D", 3), 3);
+  EXPECT_EQ(cap.Count(engine::log::Level::Warning), 3);
+}
+
 // ---- Dates -----------------------------------------------------------------------------
 
 TEST(OleDate, ConvertsKnownLocalTimes) {

@@ -248,4 +248,31 @@ TEST_F(BuildingDataTest, Requirements) {
   EXPECT_TRUE((Dependy{4, "", 1}.IsAchieved()));
 }
 
+TEST_F(BuildingDataTest, StoreKeysFollowTheRecordsIDAndCopies) {
+  w.store()->SetInt("BuildingLv温泉", 2);
+  w.store()->SetInt("BuildingLv前厅", 4);
+  w.store()->SetInt("BuildingItemLv温泉单价1", 1);
+  w.store()->SetInt("BuildingItemLv温泉单价2", 3);
+  BuildingData record = *spring;
+  EXPECT_EQ(record.Level(), 2);
+  // A record whose ID is filled in or changed after its first read reads its new keys.
+  record.ID = "前厅";
+  EXPECT_EQ(record.Level(), 4);
+  record.SetInBuilding(true);
+  EXPECT_EQ(w.store()->GetInt("InBuilding前厅"), 1);
+  EXPECT_EQ(w.store()->GetInt("InBuilding温泉"), 0);
+  BuildingData copy = record;
+  copy.ID = "温泉";
+  EXPECT_EQ(copy.Level(), 2);
+  EXPECT_EQ(record.Level(), 4);
+
+  BuildingItemData item = *w.dm()->GetBuildingItemData("温泉单价1");
+  EXPECT_EQ(item.Level(), 1);
+  item.ID = "温泉单价2";
+  EXPECT_EQ(item.Level(), 3);
+  item.SetLevel(2);
+  EXPECT_EQ(w.store()->GetInt("BuildingItemLv温泉单价2"), 2);
+  EXPECT_EQ(w.store()->GetInt("BuildingItemLv温泉单价1"), 1);
+}
+
 }  // namespace

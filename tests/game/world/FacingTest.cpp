@@ -1,0 +1,108 @@
+// Overlays that face the camera every frame: the remembered turn must always end where a fresh
+// one would, bit for bit, whatever turned in between.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "support/EngineWorld.h"
+#include "engine/render/Camera.h"
+#include "game/world/HeadTips.h"
+
+using namespace engine;
+using ZorviGame::CameraFacing;
+using ZorviGame::FaceCamera;
+using ZorviGame::WorldRotation;
+
+namespace {
+
+bool Bits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct FacingTest : ::testing::Test {
+  void SetUp() override {
+    rig = world.scene().CreateObject("Rig");
+    rig->SetLocalEulerAngles({0, 45, 0});
+    SceneObject* camObj = world.scene().CreateObject("Camera", rig);
+    camObj->SetTag(render::Camera::kMainCameraTag);
+    camObj->SetLocalEulerAngles({30, 0, 0});
+    camObj->AddComponent<render::Camera>();
+    cam = camObj;
+    // Two agents turned alike: one overlay remembers its turns, the other turns afresh.
+    for (int i = 0; i < 2; ++i) {
+      agents[i] = world.scene().CreateObject("Agent");
+      bodies[i] = world.scene().CreateObject("Body", agents[i]);
+      tips[i] = world.scene().CreateObject("Tips", bodies[i]);
+      others[i] = world.scene().CreateObject("Other");
+    }
+  }
+  void Both(const std::function<void(int)>& f) {
+    f(0);
+    f(1);
+  }
+  EngineWorld world;
+  SceneObject* rig = nullptr;
+  SceneObject* cam = nullptr;
+  SceneObject* agents[2] = {};
+  SceneObject* bodies[2] = {};
+  SceneObject* tips[2] = {};
+  SceneObject* others[2] = {};
+};
+
+TEST_F(FacingTest, TheRememberedTurnEndsWhereAFreshOneDoes) {
+  struct Step {
+    const char* what;
+    std::function<void(FacingTest&)> change;
+  } steps[] = {
+      {"first turn", [](FacingTest&) {}},
+      {"nothing changed", [](FacingTest&) {}},
+      {"the agent turns", [](FacingTest& t) { t.Both([&](int i) { t.agents[i]->SetLocalEulerAngles({0, 90, 0}); }); }},
+      {"the body leans", [](FacingTest& t) { t.Both([&](int i) { t.bodies[i]->SetLocalEulerAngles({10, 0, 5}); }); }},
+      {"the camera tilts", [](FacingTest& t) { t.cam->SetLocalEulerAngles({40, 0, 0}); }},
+      {"the camera rig turns", [](FacingTest& t) { t.rig->SetLocalEulerAngles({0, 60, 0}); }},
+      {"someone else turns the overlay",
+       [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetLocalEulerAngles({0, 0, 77}); }); }},
+      {"the overlay moves to another parent",
+       [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(t.others[i], false); }); }},
+      {"the new parent turns", [](FacingTest& t) { t.Both([&](int i) { t.others[i]->SetLocalEulerAngles({0, 5, 0}); }); }},
+      {"the overlay becomes a root", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(nullptr, false); }); }},
+      {"and turns back", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(t.bodies[i], false); }); }},
+  };
+  CameraFacing facing;
+  for (const auto& s : steps) {
+    s.change(*this);
+    facing.Face(tips[0]);
+    FaceCamera(tips[1]);
+    EXPECT_TRUE(Bits(tips[0]->localRotation(), tips[1]->localRotation())) << s.what;
+    EXPECT_TRUE(Bits(tips[0]->localEulerAngles(), tips[1]->localEulerAngles())) << s.what;
+  }
+}
+
+TEST_F(FacingTest, AWorldRotationIsWorkedOutAgainWhenAnyLinkOfItsChainTurns) {
+  SceneObject* chain[10];
+  chain[0] = world.scene().CreateObject("L0");
+  for (int i = 1; i < 10; ++i) {
+    chain[i] = world.scene().CreateObject("L" + std::to_string(i), chain[i - 1]);
+    chain[i]->SetLocalEulerAngles({float(i), float(2 * i), 0});
+  }
+  // Chains shorter and longer than what is remembered.
+  for (int last : {3, 9}) {
+    SceneObject* leaf = chain[last];
+    WorldRotation memo;
+    EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation()));
+    for (int i = 0; i < last; ++i) {
+      chain[i]->SetLocalEulerAngles({float(i), 33, float(i)});
+      EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation())) << "link " << i;
+      EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation())) << "link " << i << ", again";
+    }
+    leaf->SetLocalEulerAngles({5, 5, 5});
+    EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation()));
+    // Another object with the same turns all the way up gives the same answer.
+    SceneObject* twin = world.scene().CreateObject("Twin", leaf->parent());
+    twin->SetLocalRotation(leaf->localRotation());
+    EXPECT_TRUE(Bits(memo.Of(twin), twin->rotation()));
+  }
+}
+
+}  // namespace
