@@ -79,6 +79,7 @@ awk -v frame_us="$(value bench_frame BM_BusyResortFrame real_time)" \
     -v frame_share="$(value bench_frame BM_BusyResortFrame frame_budget_share)" \
     -v sim_new="$(value bench_sim BM_SimNewGame/iterations:1 game_s_per_wall_s)" \
     -v sim_stress="$(value bench_sim BM_SimStress/iterations:1 game_s_per_wall_s)" \
+    -v sim_hud="$(value bench_sim BM_SimStressHud/iterations:1 game_s_per_wall_s)" \
     -v agents_stress="$(value bench_sim BM_SimStress/iterations:1 live_agents)" \
     -v a10="$(value bench_agents BM_CrowdFrame/10/min_time:2.000 per_agent)" \
     -v a100="$(value bench_agents BM_CrowdFrame/100/min_time:2.000 per_agent)" \
@@ -110,6 +111,7 @@ BEGIN {
   row("live agents in the stress resort", sprintf("%d after 10 game minutes", agents_stress), "-", "-")
   row("resort sim speed-up, new game", sprintf("%.0fx (game s per wall s)", sim_new), "-", "-")
   row("resort sim speed-up, stress preset", sprintf("%.0fx", sim_stress), ">= 300x", yes(sim_stress >= 300))
+  row("  the same with the HUD open", sprintf("%.0fx", sim_hud), ">= 300x", yes(sim_hud >= 300))
   row("frame step per agent, +10 guests", sprintf("%.2f us (%d agents)", a10 * 1e6, n10), "-", "-")
   row("frame step per agent, +100 guests", sprintf("%.2f us (%d agents)", a100 * 1e6, n100), "flat 100 .. 5000", "-")
   row("frame step per agent, +1000 guests", sprintf("%.2f us (%d agents)", a1000 * 1e6, n1000), "flat 100 .. 5000", "-")
