@@ -2,6 +2,8 @@
 // building at its top level, the car parks and queues full after two game minutes, the HUD on top.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "BenchSupport.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Offscreen.h"
@@ -33,6 +35,8 @@ void BM_RenderFrame(benchmark::State& state) {
   engine::render::FrameRenderer frame;
   for (auto _ : state) frame.Draw(resort.engine->scene(), target->context());
   state.counters["live_agents"] = bench::LiveAgents(resort.engine->scene());
+  // RESORT_BENCH_PNG=file keeps the measured frame, to compare pictures before and after a change.
+  if (const char* out = std::getenv("RESORT_BENCH_PNG")) target->SavePng(out);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -17,21 +17,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr Color kShadowColor{0.05f, 0.08f, 0.1f, 0.22f};
 
-// The object's world frame, read once per draw.
-struct Frame {
-  Vec3 pos, ax, ay, az, s;
-  explicit Frame(const SceneObject* o) {
-    Quat q = o->rotation();
-    pos = o->position();
-    s = o->lossyScale();
-    ax = q * Vec3{1, 0, 0};
-    ay = q * Vec3{0, 1, 0};
-    az = q * Vec3{0, 0, 1};
-  }
-  Vec3 Point(Vec3 l) const { return pos + ax * (l.x * s.x) + ay * (l.y * s.y) + az * (l.z * s.z); }
-  float Horizontal() const { return std::max(std::abs(s.x), std::abs(s.z)); }
-  float Largest() const { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
-};
+float Horizontal(const WorldFrame& f) { return std::max(std::abs(f.s.x), std::abs(f.s.z)); }
+float Largest(const WorldFrame& f) { return std::max({std::abs(f.s.x), std::abs(f.s.y), std::abs(f.s.z)}); }
+
+// The open FrameMemo (0: none); each one gets a new number, so older memories are stale.
+thread_local uint64_t gMemo = 0;
+thread_local uint64_t gMemoCount = 0;
 
 Vec3 FaceNormal(Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
   Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
@@ -47,7 +38,8 @@ int Hull(std::vector<Vec2>& pts) {
   int n = static_cast<int>(pts.size());
   if (n < 3) return n;
   std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  std::vector<Vec2> h(static_cast<size_t>(2 * n));
+  static thread_local std::vector<Vec2> h;  // reused: one hull per shadow, every frame
+  h.resize(static_cast<size_t>(2 * n));
   int k = 0;
   for (int i = 0; i < n; ++i) {
     while (k >= 2 && Cross2(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
@@ -58,7 +50,7 @@ int Hull(std::vector<Vec2>& pts) {
     h[k++] = pts[i];
   }
   h.resize(static_cast<size_t>(std::max(0, k - 1)));
-  pts = std::move(h);
+  pts.swap(h);
   return static_cast<int>(pts.size());
 }
 
@@ -107,6 +99,22 @@ Color Solid(Color top, Color fallback) { return top.a > 0 ? top : fallback; }
 
 }  // namespace
 
+FrameMemo::FrameMemo() : previous_(gMemo) { gMemo = ++gMemoCount; }
+FrameMemo::~FrameMemo() { gMemo = previous_; }
+
+const WorldFrame& Primitive::Frame() const {
+  if (gMemo != 0 && memo_ == gMemo) return frame_;
+  const SceneObject* o = gameObject();
+  const Quat q = o->rotation();
+  frame_.pos = o->position();
+  frame_.s = o->lossyScale();
+  frame_.ax = q * Vec3{1, 0, 0};
+  frame_.ay = q * Vec3{0, 1, 0};
+  frame_.az = q * Vec3{0, 0, 1};
+  memo_ = gMemo;
+  return frame_;
+}
+
 Color SurfaceColor(const Component* c, Color base) {
   if (const auto* slot = c->gameObject()->GetComponent<anim::MaterialSlot>()) {
     base = Multiply(base, slot->tint());
@@ -117,10 +125,10 @@ Color SurfaceColor(const Component* c, Color base) {
 
 // ---- box ----------------------------------------------------------------------------------
 
-Vec3 BoxRenderer::SortPoint() const { return Frame(gameObject()).Point(center); }
+Vec3 BoxRenderer::SortPoint() const { return Frame().Point(center); }
 
 void BoxRenderer::Draw(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
   const Vec3 ex = f.ax * (size.x * f.s.x * 0.5f), ey = f.ay * (size.y * f.s.y * 0.5f),
              ez = f.az * (size.z * f.s.z * 0.5f);
@@ -194,7 +202,7 @@ void BoxRenderer::Draw(const WorldView& v) {
 }
 
 void BoxRenderer::DrawShadow(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
   const Vec3 ex = f.ax * (size.x * f.s.x * 0.5f), ey = f.ay * (size.y * f.s.y * 0.5f),
              ez = f.az * (size.z * f.s.z * 0.5f);
@@ -213,12 +221,12 @@ void BoxRenderer::DrawShadow(const WorldView& v) {
 
 // ---- cylinder -----------------------------------------------------------------------------
 
-Vec3 CylinderRenderer::SortPoint() const { return Frame(gameObject()).Point(center); }
+Vec3 CylinderRenderer::SortPoint() const { return Frame().Point(center); }
 
 void CylinderRenderer::Draw(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
-  const float r = radius * f.Horizontal();
+  const float r = radius * Horizontal(f);
   const Vec3 hy = f.ay * (height * f.s.y * 0.5f);
   const Vec3 X = f.ax.Normalized(), Z = f.az.Normalized(), Y = f.ay.Normalized();
   if (!v.Visible(v.Project(c), (r + hy.Magnitude() + coneHeight) * v.ppu)) return;
@@ -264,9 +272,9 @@ void CylinderRenderer::Draw(const WorldView& v) {
 }
 
 void CylinderRenderer::DrawShadow(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
-  const float r = radius * f.Horizontal();
+  const float r = radius * Horizontal(f);
   const Vec3 hy = f.ay * (height * f.s.y * 0.5f);
   Vec3 pts[17];
   int n = 0;
@@ -282,12 +290,12 @@ void CylinderRenderer::DrawShadow(const WorldView& v) {
 
 // ---- sphere -------------------------------------------------------------------------------
 
-Vec3 SphereRenderer::SortPoint() const { return Frame(gameObject()).Point(center); }
+Vec3 SphereRenderer::SortPoint() const { return Frame().Point(center); }
 
 void SphereRenderer::Draw(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
-  const float r = radius * f.Largest();
+  const float r = radius * Largest(f);
   const Vec2 p = v.Project(c);
   const float pr = r * v.ppu;
   if (!v.Visible(p, pr)) return;
@@ -308,9 +316,9 @@ void SphereRenderer::Draw(const WorldView& v) {
 }
 
 void SphereRenderer::DrawShadow(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
-  const float r = radius * f.Largest();
+  const float r = radius * Largest(f);
   const float ly = std::max(0.2f, v.light.y);
   const float groundY = f.pos.y;
   const float hgt = std::max(0.0f, c.y - groundY);
@@ -321,10 +329,10 @@ void SphereRenderer::DrawShadow(const WorldView& v) {
 
 // ---- disc ---------------------------------------------------------------------------------
 
-Vec3 DiscRenderer::SortPoint() const { return Frame(gameObject()).Point(center); }
+Vec3 DiscRenderer::SortPoint() const { return Frame().Point(center); }
 
 void DiscRenderer::Draw(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec3 c = f.Point(center);
   const Vec3 X = f.ax * (radius * f.s.x), Z = f.az * (radius * f.s.z);
   const Vec2 p = v.Project(c);
@@ -347,10 +355,10 @@ void DiscRenderer::Draw(const WorldView& v) {
 
 // ---- ground quad --------------------------------------------------------------------------
 
-Vec3 QuadRenderer::SortPoint() const { return Frame(gameObject()).Point(center); }
+Vec3 QuadRenderer::SortPoint() const { return Frame().Point(center); }
 
 void QuadRenderer::Draw(const WorldView& v) {
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   const Vec2 pc = v.Project(f.Point(center));
   const float reach = (size.x * std::abs(f.s.x) + size.y * std::abs(f.s.z)) * 0.5f;
   if (!v.Visible(pc, reach * v.ppu)) return;
@@ -388,7 +396,7 @@ void QuadRenderer::Draw(const WorldView& v) {
 
 Vec3 PolylineRenderer::SortPoint() const {
   if (points.empty()) return gameObject()->position();
-  return Frame(gameObject()).Point(points[points.size() / 2]);
+  return Frame().Point(points[points.size() / 2]);
 }
 
 void PolylineRenderer::Band(const WorldView& v, float hw, Color c) {
@@ -422,10 +430,10 @@ void PolylineRenderer::Band(const WorldView& v, float hw, Color c) {
 
 void PolylineRenderer::Draw(const WorldView& v) {
   if (points.size() < 2) return;
-  Frame f(gameObject());
+  const WorldFrame& f = Frame();
   world_.clear();
   for (auto p : points) world_.push_back(f.Point(p));
-  const float hw = width * f.Horizontal() * 0.5f;
+  const float hw = width * Horizontal(f) * 0.5f;
   if (edgeWidth > 0) Band(v, hw + edgeWidth, SurfaceColor(this, edgeColor));
   Band(v, hw, SurfaceColor(this, color));
   if (dashLength <= 0) return;

@@ -6,6 +6,7 @@
 //   auto* b = obj->AddComponent<render::BoxRenderer>();
 //   b->size = {6, 3, 4}; b->color = render::Hex(0xF5E6C8); b->roofColor = render::Hex(0x26A69A);
 //   b->roof = render::RoofStyle::Gable; b->roofHeight = 1.5f;
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,40 @@ namespace engine::render {
 // Colour after the object's material slot (tint, gray look).
 Color SurfaceColor(const Component* c, Color base);
 
+// An object's world frame: position, axes and scale.
+struct WorldFrame {
+  Vec3 pos, ax, ay, az, s;
+  Vec3 Point(Vec3 local) const { return pos + ax * (local.x * s.x) + ay * (local.y * s.y) + az * (local.z * s.z); }
+};
+
+// While one is open, primitives remember their objects' world frames instead of reading them
+// again for sorting, shadow and drawing. The world renderer opens one per camera view, during
+// which nothing moves.
+class FrameMemo {
+ public:
+  FrameMemo();
+  ~FrameMemo();
+  FrameMemo(const FrameMemo&) = delete;
+  FrameMemo& operator=(const FrameMemo&) = delete;
+
+ private:
+  uint64_t previous_;
+};
+
+// A drawable that reads its object's world frame.
+class Primitive : public Drawable {
+ protected:
+  const WorldFrame& Frame() const;
+
+ private:
+  mutable WorldFrame frame_{};
+  mutable uint64_t memo_ = 0;
+};
+
 enum class RoofStyle { Flat, Pyramid, Gable };
 
 // A block with lit faces, a dark outline and a soft shadow; optionally a pitched roof.
-class BoxRenderer : public Drawable {
+class BoxRenderer : public Primitive {
  public:
   Vec3 size{1, 1, 1};
   Vec3 center{0, 0.5f, 0};      // the middle of the box, local; default stands on the object's origin
@@ -40,7 +71,7 @@ class BoxRenderer : public Drawable {
 };
 
 // An upright cylinder (towers, trunks, bodies, lanterns).
-class CylinderRenderer : public Drawable {
+class CylinderRenderer : public Primitive {
  public:
   float radius = 0.5f;
   float height = 1;
@@ -61,7 +92,7 @@ class CylinderRenderer : public Drawable {
 };
 
 // A lit ball (heads, bushes, lamps).
-class SphereRenderer : public Drawable {
+class SphereRenderer : public Primitive {
  public:
   float radius = 0.5f;
   Vec3 center{};
@@ -76,7 +107,7 @@ class SphereRenderer : public Drawable {
 };
 
 // A flat circle in the object's horizontal plane (pools, spots, plates); a ring when ringWidth > 0.
-class DiscRenderer : public Drawable {
+class DiscRenderer : public Primitive {
  public:
   float radius = 0.5f;
   float ringWidth = 0;
@@ -90,7 +121,7 @@ class DiscRenderer : public Drawable {
 };
 
 // A flat rectangle in the object's horizontal plane (ground, plazas, parking bays, water).
-class QuadRenderer : public Drawable {
+class QuadRenderer : public Primitive {
  public:
   Vec2 size{1, 1};  // along local x and z
   Vec3 center{};
@@ -107,7 +138,7 @@ class QuadRenderer : public Drawable {
 
 // A flat band along points in the object's space: roads (with edges and a dashed middle line),
 // walkways, lane markings.
-class PolylineRenderer : public Drawable {
+class PolylineRenderer : public Primitive {
  public:
   std::vector<Vec3> points;
   float width = 2;

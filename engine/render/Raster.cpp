@@ -24,6 +24,11 @@ void Raster::Blend(int x, int y, Color c, float cov) {
 }
 
 void Raster::Fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside, Color c) {
+  FillShape(x0, y0, x1, y1, inside, c);
+}
+
+template <class Inside>
+void Raster::FillShape(float x0, float y0, float x1, float y1, const Inside& inside, Color c) {
   int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
   int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
   int ix1 = std::min(w_, static_cast<int>(std::ceil(x1)));
@@ -39,27 +44,27 @@ void Raster::Fill(float x0, float y0, float x1, float y1, const std::function<bo
 }
 
 void Raster::Circle(float cx, float cy, float r, Color c) {
-  Fill(cx - r, cy - r, cx + r, cy + r,
-       [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
+  FillShape(cx - r, cy - r, cx + r, cy + r,
+            [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
 }
 
 void Raster::Ring(float cx, float cy, float r, float t, Color c) {
   float ri = r - t;
-  Fill(cx - r, cy - r, cx + r, cy + r,
-       [=](float x, float y) {
-         float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-         return d <= r * r && d >= ri * ri;
-       },
-       c);
+  FillShape(cx - r, cy - r, cx + r, cy + r,
+            [=](float x, float y) {
+              float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+              return d <= r * r && d >= ri * ri;
+            },
+            c);
 }
 
 void Raster::Ellipse(float cx, float cy, float rx, float ry, Color c) {
-  Fill(cx - rx, cy - ry, cx + rx, cy + ry,
-       [=](float x, float y) {
-         float u = (x - cx) / rx, v = (y - cy) / ry;
-         return u * u + v * v <= 1;
-       },
-       c);
+  FillShape(cx - rx, cy - ry, cx + rx, cy + ry,
+            [=](float x, float y) {
+              float u = (x - cx) / rx, v = (y - cy) / ry;
+              return u * u + v * v <= 1;
+            },
+            c);
 }
 
 namespace {
@@ -73,7 +78,7 @@ bool InRoundRect(float x, float y, float x0, float y0, float x1, float y1, float
 
 void Raster::RoundRect(float x0, float y0, float x1, float y1, float r, Color c) {
   r = std::min({r, (x1 - x0) / 2, (y1 - y0) / 2});
-  Fill(x0, y0, x1, y1, [=](float x, float y) { return InRoundRect(x, y, x0, y0, x1, y1, r); }, c);
+  FillShape(x0, y0, x1, y1, [=](float x, float y) { return InRoundRect(x, y, x0, y0, x1, y1, r); }, c);
 }
 
 void Raster::RoundRectGradient(float x0, float y0, float x1, float y1, float r, Color top, Color bottom) {
@@ -83,8 +88,8 @@ void Raster::RoundRectGradient(float x0, float y0, float x1, float y1, float r, 
   for (int y = iy0; y < iy1; ++y) {
     float t = (y + 0.5f - y0) / std::max(1.0f, y1 - y0);
     Color c = Color::Lerp(top, bottom, std::clamp(t, 0.0f, 1.0f));
-    Fill(x0, static_cast<float>(y), x1, static_cast<float>(y + 1),
-         [=](float x, float yy) { return InRoundRect(x, yy, x0, y0, x1, y1, r); }, c);
+    FillShape(x0, static_cast<float>(y), x1, static_cast<float>(y + 1),
+              [=](float x, float yy) { return InRoundRect(x, yy, x0, y0, x1, y1, r); }, c);
   }
 }
 
@@ -95,29 +100,29 @@ void Raster::Polygon(const std::vector<Vec2>& pts, Color c) {
     x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
     y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
   }
-  Fill(x0, y0, x1, y1,
-       [&](float x, float y) {
-         bool in = false;
-         for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-           const Vec2 a = pts[i], b = pts[j];
-           if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-         }
-         return in;
-       },
-       c);
+  FillShape(x0, y0, x1, y1,
+            [&](float x, float y) {
+              bool in = false;
+              for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                const Vec2 a = pts[i], b = pts[j];
+                if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+              }
+              return in;
+            },
+            c);
 }
 
 void Raster::Line(Vec2 a, Vec2 b, float width, Color c) {
   float r = width / 2;
   Vec2 d = b - a;
   float len2 = d.x * d.x + d.y * d.y;
-  Fill(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
-       [=](float x, float y) {
-         float t = len2 > 0 ? std::clamp(((x - a.x) * d.x + (y - a.y) * d.y) / len2, 0.0f, 1.0f) : 0;
-         float px = a.x + d.x * t - x, py = a.y + d.y * t - y;
-         return px * px + py * py <= r * r;
-       },
-       c);
+  FillShape(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
+            [=](float x, float y) {
+              float t = len2 > 0 ? std::clamp(((x - a.x) * d.x + (y - a.y) * d.y) / len2, 0.0f, 1.0f) : 0;
+              float px = a.x + d.x * t - x, py = a.y + d.y * t - y;
+              return px * px + py * py <= r * r;
+            },
+            c);
 }
 
 void Raster::Text(std::string_view utf8, float cx, float cy, int px, Color c, bool bold) {

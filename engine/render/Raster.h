@@ -35,6 +35,9 @@ class Raster {
 
  private:
   void Blend(int x, int y, Color c, float coverage);
+  // Fill for a known test (no call through std::function for every sample).
+  template <class Inside>
+  void FillShape(float x0, float y0, float x1, float y1, const Inside& inside, Color c);
   int w_, h_;
   std::vector<float> px_;  // premultiplied RGBA
 };

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define RESORT_RASTER_SSE2 1
+#endif
 
 #include "engine/render/Font.h"
 #include "engine/render/Sprites.h"
@@ -18,6 +23,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kLanes = 0x00FF00FFu;
+constexpr size_t kSlack = 4;
 
 // Channels of p times k / 255 (k in 0..255), two channels at a time.
 inline uint32_t Scale(uint32_t p, uint32_t k) {
@@ -49,6 +55,180 @@ inline uint32_t Mul(uint32_t p, uint32_t q) {
          (m((p >> 16) & 0xFF, (q >> 16) & 0xFF) << 16) | (m(p >> 24, q >> 24) << 24);
 }
 
+#if RESORT_RASTER_SSE2
+// Four pixels at a time. Each helper gives exactly what Scale and Over give one pixel.
+
+// Channels in 16-bit lanes (two pixels per register) times k / 255, rounded as Scale rounds.
+inline __m128i Scale16(__m128i c, __m128i k) {
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, k), _mm_set1_epi16(0x80));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each lane gets the alpha of its pixel.
+inline __m128i Alpha16(__m128i c) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF); }
+
+// Four premultiplied pixels (16-bit lanes: lo holds pixels 0 and 1, hi 2 and 3) over four others.
+inline __m128i Over4(__m128i slo, __m128i shi, __m128i dst) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i dlo = Scale16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, Alpha16(slo)));
+  const __m128i dhi = Scale16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, Alpha16(shi)));
+  return _mm_add_epi32(_mm_packus_epi16(slo, shi), _mm_packus_epi16(dlo, dhi));
+}
+
+// One colour (16-bit lanes, twice) scaled by four coverages (32-bit lanes, 0..255), over four pixels.
+inline __m128i CoverOver4(__m128i src16, __m128i cov, __m128i dst) {
+  const __m128i t = _mm_packs_epi32(cov, cov);
+  const __m128i u = _mm_unpacklo_epi16(t, t);
+  return Over4(Scale16(src16, _mm_unpacklo_epi32(u, u)), Scale16(src16, _mm_unpackhi_epi32(u, u)), dst);
+}
+
+inline float HMin(__m128 v) {
+  v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_cvtss_f32(_mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+inline float HMax(__m128 v) {
+  v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_cvtss_f32(_mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+
+inline __m128i Colour16(uint32_t c) { return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), _mm_setzero_si128()); }
+#endif
+
+// n pixels set to v.
+void FillPixels(uint32_t* d, int n, uint32_t v) {
+  int i = 0;
+#if RESORT_RASTER_SSE2
+  const __m128i s = _mm_set1_epi32(static_cast<int>(v));
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), s);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), s);
+  }
+#endif
+  for (; i < n; ++i) d[i] = v;
+}
+
+// A premultiplied colour over n pixels.
+void BlendPixels(uint32_t* d, int n, uint32_t src) {
+  const uint32_t inv = 255 - (src >> 24);
+  int i = 0;
+#if RESORT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(inv));
+  const __m128i s = _mm_set1_epi32(static_cast<int>(src));
+  for (; i + 4 <= n; i += 4) {
+    auto* p = reinterpret_cast<__m128i*>(d + i);
+    const __m128i q = _mm_loadu_si128(p);
+    const __m128i lo = Scale16(_mm_unpacklo_epi8(q, zero), k), hi = Scale16(_mm_unpackhi_epi8(q, zero), k);
+    _mm_storeu_si128(p, _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+  }
+#endif
+  for (; i < n; ++i) d[i] = src + Scale(d[i], inv);
+}
+
+#if !RESORT_RASTER_SSE2
+// Coverage 0..255 of pixel x from a row's four sub-row intervals (0 below 0.004).
+inline int CoverAt(const float* a, const float* b, int x) {
+  float c = 0;
+  const float x0 = static_cast<float>(x), x1 = x0 + 1;
+  for (int s = 0; s < 4; ++s) c += std::max(0.0f, std::min(b[s], x1) - std::max(a[s], x0));
+  c *= 0.25f;
+  if (c <= 0.004f) return 0;
+  return std::min(255, static_cast<int>(c * 255 + 0.5f));
+}
+#else
+// CoverAt for pixels x .. x + 3 (32-bit lanes); 0 from `end` on.
+inline __m128i Coverage4(const float* a, const float* b, int x, int end) {
+  const __m128 x0 = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0, 1, 2, 3));
+  const __m128 x1 = _mm_add_ps(x0, _mm_set1_ps(1));
+  const __m128 zero = _mm_setzero_ps();
+  __m128 c = zero;
+  for (int s = 0; s < 4; ++s) {
+    const __m128 t = _mm_sub_ps(_mm_min_ps(_mm_set1_ps(b[s]), x1), _mm_max_ps(_mm_set1_ps(a[s]), x0));
+    c = _mm_add_ps(c, _mm_max_ps(t, zero));
+  }
+  c = _mm_mul_ps(c, _mm_set1_ps(0.25f));
+  const __m128 keep = _mm_and_ps(_mm_cmpgt_ps(c, _mm_set1_ps(0.004f)), _mm_cmplt_ps(x0, _mm_set1_ps(static_cast<float>(end))));
+  const __m128 k = _mm_min_ps(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)), _mm_set1_ps(255.0f));
+  return _mm_and_si128(_mm_cvttps_epi32(k), _mm_castps_si128(keep));
+}
+
+// FloorI of four values.
+inline __m128i Floor4(__m128 v) {
+  v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1e7f)), _mm_set1_ps(1e7f));
+  const __m128i i = _mm_cvttps_epi32(v);
+  return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+}
+
+// Bilinear at four points. A picture with colours gives them as 16-bit lanes (lo: points 0 and 1,
+// hi: 2 and 3); a coverage picture gives its four values in lo's 32-bit lanes.
+inline void Sample4(const Bitmap& b, __m128 u, __m128 v, __m128i& lo, __m128i& hi) {
+  u = _mm_sub_ps(u, _mm_set1_ps(0.5f));
+  v = _mm_sub_ps(v, _mm_set1_ps(0.5f));
+  const __m128i ix = Floor4(u), iy = Floor4(v);
+  const __m128 fx0 = _mm_cvtepi32_ps(ix), fy0 = _mm_cvtepi32_ps(iy);
+  const __m128i fx = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, fx0), _mm_set1_ps(256.0f)));
+  const __m128i fy = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, fy0), _mm_set1_ps(256.0f)));
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+  const __m128 xmax = _mm_set1_ps(static_cast<float>(b.width - 1)), ymax = _mm_set1_ps(static_cast<float>(b.height - 1));
+  alignas(16) int32_t x0[4], x1[4], y0[4], y1[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(x0), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fx0, zero), xmax)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(x1), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(fx0, one), zero), xmax)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(y0), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fy0, zero), ymax)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(y1), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(fy0, one), zero), ymax)));
+  // Weights as Bilinear makes them: products of whole numbers up to 256, exact in floats.
+  const __m128 k = _mm_set1_ps(1.0f / 256), n256 = _mm_set1_ps(256.0f);
+  const __m128 ax = _mm_cvtepi32_ps(fx), ay = _mm_cvtepi32_ps(fy);
+  const __m128 bx = _mm_sub_ps(n256, ax), by = _mm_sub_ps(n256, ay);
+  const __m128i w00 = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(bx, by), k));
+  const __m128i w10 = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(ax, by), k));
+  const __m128i w01 = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(bx, ay), k));
+  const __m128i w11 = _mm_sub_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(256), w00), w10), w01);
+  const int w = b.width;
+  if (b.alphaOnly) {
+    const uint8_t* a = b.alpha.data();
+    auto texel = [&](const int32_t* xs, const int32_t* ys) {
+      return _mm_setr_epi32(a[xs[0] + ys[0] * w], a[xs[1] + ys[1] * w], a[xs[2] + ys[2] * w], a[xs[3] + ys[3] * w]);
+    };
+    // Values up to 255 times weights up to 256 fit the low 16 bits of each lane.
+    __m128i sum = _mm_mullo_epi16(texel(x0, y0), w00);
+    sum = _mm_add_epi32(sum, _mm_mullo_epi16(texel(x1, y0), w10));
+    sum = _mm_add_epi32(sum, _mm_mullo_epi16(texel(x0, y1), w01));
+    sum = _mm_add_epi32(sum, _mm_mullo_epi16(texel(x1, y1), w11));
+    lo = _mm_srli_epi32(sum, 8);
+    hi = _mm_setzero_si128();
+    return;
+  }
+  const uint32_t* px = b.rgba.data();
+  const __m128i z = _mm_setzero_si128();
+  auto texels = [&](const int32_t* xs, const int32_t* ys) {
+    return _mm_setr_epi32(static_cast<int>(px[xs[0] + ys[0] * w]), static_cast<int>(px[xs[1] + ys[1] * w]),
+                          static_cast<int>(px[xs[2] + ys[2] * w]), static_cast<int>(px[xs[3] + ys[3] * w]));
+  };
+  auto spread = [](__m128i wt, __m128i& wlo, __m128i& whi) {
+    const __m128i t = _mm_packs_epi32(wt, wt);
+    const __m128i u2 = _mm_unpacklo_epi16(t, t);
+    wlo = _mm_unpacklo_epi32(u2, u2);
+    whi = _mm_unpackhi_epi32(u2, u2);
+  };
+  __m128i l00, h00, l10, h10, l01, h01, l11, h11;
+  spread(w00, l00, h00);
+  spread(w10, l10, h10);
+  spread(w01, l01, h01);
+  spread(w11, l11, h11);
+  // Each channel: sum of texel times weight (at most 255 * 256 in all), then / 256.
+  const __m128i t00 = texels(x0, y0), t10 = texels(x1, y0), t01 = texels(x0, y1), t11 = texels(x1, y1);
+  __m128i sl = _mm_mullo_epi16(_mm_unpacklo_epi8(t00, z), l00);
+  sl = _mm_add_epi16(sl, _mm_mullo_epi16(_mm_unpacklo_epi8(t10, z), l10));
+  sl = _mm_add_epi16(sl, _mm_mullo_epi16(_mm_unpacklo_epi8(t01, z), l01));
+  sl = _mm_add_epi16(sl, _mm_mullo_epi16(_mm_unpacklo_epi8(t11, z), l11));
+  __m128i sh = _mm_mullo_epi16(_mm_unpackhi_epi8(t00, z), h00);
+  sh = _mm_add_epi16(sh, _mm_mullo_epi16(_mm_unpackhi_epi8(t10, z), h10));
+  sh = _mm_add_epi16(sh, _mm_mullo_epi16(_mm_unpackhi_epi8(t01, z), h01));
+  sh = _mm_add_epi16(sh, _mm_mullo_epi16(_mm_unpackhi_epi8(t11, z), h11));
+  lo = _mm_srli_epi16(sl, 8);
+  hi = _mm_srli_epi16(sh, 8);
+}
+#endif
+
 uint64_t HashText(std::string_view s, int px, int style, int outline) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -58,8 +238,72 @@ uint64_t HashText(std::string_view s, int px, int style, int outline) {
 }
 
 // Far-off coordinates (a point behind the camera, a huge zoom) must not overflow when made integers.
-inline int FloorI(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e7f, 1e7f))); }
-inline int CeilI(float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e7f, 1e7f))); }
+// (Truncation and a correction: std::floor is a library call on plain x86-64.)
+inline int FloorI(float v) {
+  v = std::clamp(v, -1e7f, 1e7f);
+  const int i = static_cast<int>(v);
+  return i - (static_cast<float>(i) > v);
+}
+inline int CeilI(float v) {
+  v = std::clamp(v, -1e7f, 1e7f);
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v);
+}
+
+#if RESORT_RASTER_SSE2
+// One row of a solid fill from its four sub-row intervals [a, b) (lanes, empty where b <= a, within
+// the clip columns [clipX0, clipX1)). The row is walked once in steps of four pixels, so no pixel
+// is loaded right after a store that only partly overlaps it: steps wholly inside the part all
+// four sub-rows cover are filled, the others are measured (pixels inside measure exactly 1,
+// pixels outside 0 and stay as they are).
+[[gnu::always_inline]] inline void SolidRow4(uint32_t* row, int clipX0, int clipX1, __m128 a, __m128 b, uint32_t solid) {
+  const __m128 used = _mm_cmpgt_ps(b, a);
+  const int mask = _mm_movemask_ps(used);
+  if (!mask) return;
+  const float lo = HMin(_mm_or_ps(_mm_and_ps(used, a), _mm_andnot_ps(used, _mm_set1_ps(1e30f))));
+  const float hi = HMax(_mm_or_ps(_mm_and_ps(used, b), _mm_andnot_ps(used, _mm_set1_ps(-1e30f))));
+  const int ilo = std::max(clipX0, FloorI(lo));
+  const int ihi = std::min(clipX1, CeilI(hi));
+  int iL = ihi, iR = ihi;
+  if (mask == 0xF) {
+    const float inL = HMax(a), inR = HMin(b);
+    if (inR > inL) {
+      iL = std::clamp(CeilI(inL), ilo, ihi);
+      iR = std::clamp(FloorI(inR), iL, ihi);
+    }
+  }
+  const bool opaque = (solid >> 24) == 255;
+  const __m128 a0 = _mm_shuffle_ps(a, a, 0x00), a1 = _mm_shuffle_ps(a, a, 0x55), a2 = _mm_shuffle_ps(a, a, 0xAA),
+               a3 = _mm_shuffle_ps(a, a, 0xFF);
+  const __m128 b0 = _mm_shuffle_ps(b, b, 0x00), b1 = _mm_shuffle_ps(b, b, 0x55), b2 = _mm_shuffle_ps(b, b, 0xAA),
+               b3 = _mm_shuffle_ps(b, b, 0xFF);
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), lanes = _mm_setr_ps(0, 1, 2, 3);
+  const __m128 end = _mm_set1_ps(static_cast<float>(ihi));
+  const __m128i src16 = Colour16(solid);
+  int x = ilo;
+  while (x < ihi) {
+    if (x >= iL && x + 4 <= iR) {
+      const int n = (iR - x) & ~3;
+      if (opaque) FillPixels(row + x, n, solid);
+      else BlendPixels(row + x, n, solid);
+      x += n;
+      continue;
+    }
+    const __m128 px0 = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), lanes), px1 = _mm_add_ps(px0, one);
+    __m128 c = _mm_add_ps(zero, _mm_max_ps(_mm_sub_ps(_mm_min_ps(b0, px1), _mm_max_ps(a0, px0)), zero));
+    c = _mm_add_ps(c, _mm_max_ps(_mm_sub_ps(_mm_min_ps(b1, px1), _mm_max_ps(a1, px0)), zero));
+    c = _mm_add_ps(c, _mm_max_ps(_mm_sub_ps(_mm_min_ps(b2, px1), _mm_max_ps(a2, px0)), zero));
+    c = _mm_add_ps(c, _mm_max_ps(_mm_sub_ps(_mm_min_ps(b3, px1), _mm_max_ps(a3, px0)), zero));
+    c = _mm_mul_ps(c, _mm_set1_ps(0.25f));
+    const __m128 keep = _mm_and_ps(_mm_cmpgt_ps(c, _mm_set1_ps(0.004f)), _mm_cmplt_ps(px0, end));
+    const __m128 k = _mm_min_ps(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)), _mm_set1_ps(255.0f));
+    const __m128i cov = _mm_and_si128(_mm_cvttps_epi32(k), _mm_castps_si128(keep));
+    auto* p = reinterpret_cast<__m128i*>(row + x);
+    _mm_storeu_si128(p, CoverOver4(src16, cov, _mm_loadu_si128(p)));
+    x += 4;
+  }
+}
+#endif
 
 int Segments(float r) { return std::clamp(static_cast<int>(r * 0.9f), 12, 72); }
 
@@ -172,10 +416,13 @@ RenderContext::~RenderContext() = default;
 void RenderContext::Resize(int width, int height) {
   w_ = std::max(1, width);
   h_ = std::max(1, height);
-  px_.assign(static_cast<size_t>(w_) * h_, Pack(0, 0, 0, 255));
+  // Slack after the last row: rows are painted four pixels at a time and may touch (without
+  // changing) up to three pixels past their end.
+  px_.assign(static_cast<size_t>(w_) * h_ + kSlack, Pack(0, 0, 0, 255));
   cover_.assign(static_cast<size_t>(w_ + 2), 0.0f);
   run_.assign(static_cast<size_t>(w_ + 2), 0.0f);
   clips_.assign(1, Clip{0, 0, w_, h_});
+  uniform_ = false;
 }
 
 RGBA8 RenderContext::Pixel(int x, int y) const {
@@ -189,7 +436,9 @@ void RenderContext::BeginFrame(Color clear) {
   clips_.assign(1, Clip{0, 0, w_, h_});
   Color c = clear;
   c.a = 1;
-  std::fill(px_.begin(), px_.end(), Premultiplied(c));
+  FillPixels(px_.data(), static_cast<int>(px_.size()), Premultiplied(c));
+  uniform_ = true;
+  uniformColour_ = Premultiplied(c);
 }
 
 void RenderContext::EndFrame() {
@@ -222,14 +471,64 @@ RenderContext::Paint RenderContext::SolidPaint(Color c) {
   return p;
 }
 
-void RenderContext::SpanSolid(uint32_t* row, int x0, int x1, uint32_t src) {
-  if ((src >> 24) == 255) {
-    std::fill(row + x0, row + x1, src);
-  } else {
-    const uint32_t inv = 255 - (src >> 24);
-    for (int x = x0; x < x1; ++x) row[x] = src + Scale(row[x], inv);
+void RenderContext::Span(uint32_t* row, int y, int x0, int x1, const Paint& paint) {
+  if (x0 >= x1) return;
+  if (!paint.bitmap) {
+    if ((paint.solid >> 24) == 255) FillPixels(row + x0, x1 - x0, paint.solid);
+    else BlendPixels(row + x0, x1 - x0, paint.solid);
+    return;
+  }
+  for (int k = x0; k < x1; ++k) PixelPaint(row + k, k, y, paint, 255);
+}
+
+#if !RESORT_RASTER_SSE2
+void RenderContext::EdgeRun(uint32_t* row, int y, int x0, int x1, const Row& r, const Paint& paint) {
+  for (int x = x0; x < x1; ++x) {
+    const int cov = CoverAt(r.a, r.b, x);
+    if (!cov) continue;
+    if (!paint.bitmap) row[x] = Over(cov == 255 ? paint.solid : Scale(paint.solid, static_cast<uint32_t>(cov)), row[x]);
+    else PixelPaint(row + x, x, y, paint, cov);
   }
 }
+#endif
+
+#if RESORT_RASTER_SSE2
+void RenderContext::TexturedRow(uint32_t* row, int y, int x0, int x1, int iL, int iR, const Row& r, const Paint& paint) {
+  // Four pixels at a time, each exactly as PixelPaint paints it.
+  const Bitmap& bm = *paint.bitmap;
+  const float fy = y + 0.5f;
+  const __m128 ua = _mm_set1_ps(paint.ua), va = _mm_set1_ps(paint.va);
+  const __m128 ub = _mm_set1_ps(paint.ub * fy), vb = _mm_set1_ps(paint.vb * fy);
+  const __m128 uc = _mm_set1_ps(paint.uc), vc = _mm_set1_ps(paint.vc);
+  const __m128i tint16 = Colour16(paint.tint), full = _mm_set1_epi32(255);
+  const __m128 half = _mm_set1_ps(0.5f), lanes = _mm_setr_ps(0, 1, 2, 3);
+  for (int x = x0; x < x1; x += 4) {
+    const __m128i cov = x >= iL && x + 4 <= iR ? full : Coverage4(r.a, r.b, x, x1);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(cov, _mm_setzero_si128())) == 0xFFFF) continue;
+    const __m128 fx = _mm_add_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), lanes), half);
+    const __m128 u = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ua, fx), ub), uc);
+    const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(va, fx), vb), vc);
+    __m128i lo, hi;
+    Sample4(bm, u, v, lo, hi);
+    if (bm.alphaOnly) {
+      // lo holds the four coverages of the picture.
+      const __m128i t = _mm_packs_epi32(lo, lo);
+      const __m128i w = _mm_unpacklo_epi16(t, t);
+      lo = Scale16(tint16, _mm_unpacklo_epi32(w, w));
+      hi = Scale16(tint16, _mm_unpackhi_epi32(w, w));
+    } else if (!paint.whiteTint) {
+      lo = Scale16(lo, tint16);
+      hi = Scale16(hi, tint16);
+    }
+    const __m128i t = _mm_packs_epi32(cov, cov);
+    const __m128i w = _mm_unpacklo_epi16(t, t);
+    lo = Scale16(lo, _mm_unpacklo_epi32(w, w));
+    hi = Scale16(hi, _mm_unpackhi_epi32(w, w));
+    auto* p = reinterpret_cast<__m128i*>(row + x);
+    _mm_storeu_si128(p, Over4(lo, hi, _mm_loadu_si128(p)));
+  }
+}
+#endif
 
 void RenderContext::PixelPaint(uint32_t* p, int x, int y, const Paint& paint, int cov) {
   uint32_t src;
@@ -250,6 +549,7 @@ void RenderContext::PixelPaint(uint32_t* p, int x, int y, const Paint& paint, in
 
 void RenderContext::Scan(const Paint& paint) {
   if (edges_.empty()) return;
+  uniform_ = false;
   const Clip& clip = clips_.back();
   float ymin = edges_[0].y0, ymax = edges_[0].y1;
   for (const Edge& e : edges_) {
@@ -270,12 +570,7 @@ void RenderContext::Scan(const Paint& paint) {
   constexpr int kMaxSimple = 1;
   static thread_local std::vector<Interval> intervals[4];
 
-  auto paintSpan = [&](uint32_t* row, int y, int x0, int x1) {
-    if (x0 >= x1) return;
-    if (!paint.bitmap) SpanSolid(row, x0, x1, paint.solid);
-    else
-      for (int k = x0; k < x1; ++k) PixelPaint(row + k, k, y, paint, 255);
-  };
+  auto paintSpan = [&](uint32_t* row, int y, int x0, int x1) { Span(row, y, x0, x1, paint); };
   for (int y = ry0; y < ry1; ++y) {
     while (next < edges_.size() && edges_[next].y0 < y + 1) active.push_back(static_cast<int>(next++));
     active.erase(std::remove_if(active.begin(), active.end(), [&](int i) { return edges_[i].y1 <= y; }), active.end());
@@ -317,9 +612,12 @@ void RenderContext::Scan(const Paint& paint) {
     uint32_t* row = &px_[static_cast<size_t>(y) * w_];
 
     if (simple) {
-      Interval iv[4];
-      for (int k = 0; k < 4; ++k) iv[k] = intervals[k].empty() ? Interval{0, 0} : Interval{intervals[k][0].a, intervals[k][0].b};
-      PaintRow(y, iv, paint);
+      Row r;
+      for (int k = 0; k < 4; ++k) {
+        r.a[k] = intervals[k].empty() ? 0 : intervals[k][0].a;
+        r.b[k] = intervals[k].empty() ? 0 : intervals[k][0].b;
+      }
+      PaintRow(y, r, paint);
       continue;
     }
 
@@ -363,27 +661,23 @@ void RenderContext::Scan(const Paint& paint) {
   edges_.clear();
 }
 
-void RenderContext::PaintRow(int y, const Interval iv[4], const Paint& paint) {
+void RenderContext::PaintRow(int y, const Row& r, const Paint& paint) {
   const Clip& clip = clips_.back();
   uint32_t* row = &px_[static_cast<size_t>(y) * w_];
+#if RESORT_RASTER_SSE2
+  if (!paint.bitmap) return SolidRow4(row, clip.x0, clip.x1, _mm_load_ps(r.a), _mm_load_ps(r.b), paint.solid);
+#endif
   float lo = 1e30f, hi = -1e30f, inL = -1e30f, inR = 1e30f;
   int full = 0;
   for (int s = 0; s < 4; ++s) {
-    if (iv[s].b <= iv[s].a) continue;
+    if (r.b[s] <= r.a[s]) continue;
     ++full;
-    lo = std::min(lo, iv[s].a);
-    hi = std::max(hi, iv[s].b);
-    inL = std::max(inL, iv[s].a);
-    inR = std::min(inR, iv[s].b);
+    lo = std::min(lo, r.a[s]);
+    hi = std::max(hi, r.b[s]);
+    inL = std::max(inL, r.a[s]);
+    inR = std::min(inR, r.b[s]);
   }
   if (!full) return;
-  auto coverAt = [&](int x) {
-    float c = 0;
-    const float x0 = static_cast<float>(x), x1 = x0 + 1;
-    for (int s = 0; s < 4; ++s)
-      if (iv[s].b > iv[s].a) c += std::max(0.0f, std::min(iv[s].b, x1) - std::max(iv[s].a, x0));
-    return c * 0.25f;
-  };
   // The part all four sub-rows cover is filled straight; only the ends are measured.
   const int ilo = std::max(clip.x0, FloorI(lo));
   const int ihi = std::min(clip.x1, CeilI(hi));
@@ -392,24 +686,13 @@ void RenderContext::PaintRow(int y, const Interval iv[4], const Paint& paint) {
     iL = std::clamp(CeilI(inL), ilo, ihi);
     iR = std::clamp(FloorI(inR), iL, ihi);
   }
-  auto edgePixel = [&](int x) {
-    float c = coverAt(x);
-    if (c <= 0.004f) return;
-    const int cov = std::min(255, static_cast<int>(c * 255 + 0.5f));
-    if (!paint.bitmap) {
-      const uint32_t src = cov == 255 ? paint.solid : Scale(paint.solid, static_cast<uint32_t>(cov));
-      row[x] = Over(src, row[x]);
-    } else {
-      PixelPaint(row + x, x, y, paint, cov);
-    }
-  };
-  for (int x = ilo; x < iL; ++x) edgePixel(x);
-  if (iL < iR) {
-    if (!paint.bitmap) SpanSolid(row, iL, iR, paint.solid);
-    else
-      for (int k = iL; k < iR; ++k) PixelPaint(row + k, k, y, paint, 255);
-  }
-  for (int x = std::max(iR, iL); x < ihi; ++x) edgePixel(x);
+#if RESORT_RASTER_SSE2
+  TexturedRow(row, y, ilo, ihi, iL, iR, r, paint);
+#else
+  EdgeRun(row, y, ilo, iL, r, paint);
+  Span(row, y, iL, iR, paint);
+  EdgeRun(row, y, std::max(iR, iL), ihi, r, paint);
+#endif
 }
 
 bool RenderContext::Convex(const Vec2* p, int n) {
@@ -433,6 +716,7 @@ bool RenderContext::Convex(const Vec2* p, int n) {
 }
 
 void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
+  uniform_ = false;
   const Clip& clip = clips_.back();
   int top = 0, bottom = 0;
   for (int i = 1; i < n; ++i) {
@@ -469,22 +753,80 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
     }
     if (moved) setSlope(c);
   };
+#if RESORT_RASTER_SSE2
+  const __m128 vtop = _mm_set1_ps(ytop), vbot = _mm_set1_ps(ybot), vcx0 = _mm_set1_ps(cx0), vcx1 = _mm_set1_ps(cx1);
+  const __m128 offsets = _mm_setr_ps(0.125f, 0.375f, 0.625f, 0.875f);
+  // First every row's four sub-row intervals, then the rows are painted: the walk along the sides
+  // keeps its state in registers.
+  rows_.resize(static_cast<size_t>(ry1 - ry0));
+  Row* out = rows_.data();
+  for (int y = ry0; y < ry1; ++y, ++out) {
+    const float fy = static_cast<float>(y);
+    // Each sub-row's segment on the two sides, then all four crossings at once.
+    __m128 ax, ay, ad, bx, by, bd;
+    if (fy + 0.125f >= ytop && fy + 0.875f < ybot) {
+      advance(A, fy + 0.125f);
+      advance(B, fy + 0.125f);
+    }
+    if (fy + 0.125f >= ytop && fy + 0.875f < ybot && (A.c0 == bottom || p[A.c1].y > fy + 0.875f) &&
+        (B.c0 == bottom || p[B.c1].y > fy + 0.875f)) {
+      // Neither side turns a corner in this row.
+      ax = _mm_set1_ps(A.x0), ay = _mm_set1_ps(A.y0), ad = _mm_set1_ps(A.dxdy);
+      bx = _mm_set1_ps(B.x0), by = _mm_set1_ps(B.y0), bd = _mm_set1_ps(B.dxdy);
+    } else {
+      Chain a[4], b[4];
+      for (int s = 0; s < 4; ++s) {
+        const float sy = fy + (s + 0.5f) * 0.25f;
+        if (sy >= ytop && sy < ybot) {
+          advance(A, sy);
+          advance(B, sy);
+        }
+        a[s] = A;
+        b[s] = B;
+      }
+      ax = _mm_setr_ps(a[0].x0, a[1].x0, a[2].x0, a[3].x0);
+      ay = _mm_setr_ps(a[0].y0, a[1].y0, a[2].y0, a[3].y0);
+      ad = _mm_setr_ps(a[0].dxdy, a[1].dxdy, a[2].dxdy, a[3].dxdy);
+      bx = _mm_setr_ps(b[0].x0, b[1].x0, b[2].x0, b[3].x0);
+      by = _mm_setr_ps(b[0].y0, b[1].y0, b[2].y0, b[3].y0);
+      bd = _mm_setr_ps(b[0].dxdy, b[1].dxdy, b[2].dxdy, b[3].dxdy);
+    }
+    const __m128 sy = _mm_add_ps(_mm_set1_ps(fy), offsets);
+    const __m128 xa = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(sy, ay), ad));
+    const __m128 xb = _mm_add_ps(bx, _mm_mul_ps(_mm_sub_ps(sy, by), bd));
+    // Sub-rows above or below the shape are empty (0, 0).
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(sy, vtop), _mm_cmplt_ps(sy, vbot));
+    _mm_store_ps(out->a, _mm_and_ps(inside, _mm_max_ps(_mm_min_ps(xa, xb), vcx0)));
+    _mm_store_ps(out->b, _mm_and_ps(inside, _mm_min_ps(_mm_max_ps(xa, xb), vcx1)));
+  }
+  const Row* in = rows_.data();
+  if (!paint.bitmap) {
+    uint32_t* row = &px_[static_cast<size_t>(ry0) * w_];
+    for (int y = ry0; y < ry1; ++y, ++in, row += w_)
+      SolidRow4(row, clip.x0, clip.x1, _mm_load_ps(in->a), _mm_load_ps(in->b), paint.solid);
+  } else {
+    for (int y = ry0; y < ry1; ++y, ++in) PaintRow(y, *in, paint);
+  }
+#else
   for (int y = ry0; y < ry1; ++y) {
-    Interval iv[4];
+    Row r;
+    const float fy = static_cast<float>(y);
     for (int s = 0; s < 4; ++s) {
-      const float sy = y + (s + 0.5f) * 0.25f;
+      const float sy = fy + (s + 0.5f) * 0.25f;
       if (sy < ytop || sy >= ybot) {
-        iv[s] = {0, 0};
+        r.a[s] = r.b[s] = 0;
         continue;
       }
       advance(A, sy);
       advance(B, sy);
       float xa = A.x0 + (sy - A.y0) * A.dxdy, xb = B.x0 + (sy - B.y0) * B.dxdy;
       if (xa > xb) std::swap(xa, xb);
-      iv[s] = {std::max(xa, cx0), std::min(xb, cx1)};
+      r.a[s] = std::max(xa, cx0);
+      r.b[s] = std::min(xb, cx1);
     }
-    PaintRow(y, iv, paint);
+    PaintRow(y, r, paint);
   }
+#endif
 }
 
 // ---- shapes -------------------------------------------------------------------------------
@@ -527,6 +869,12 @@ void RenderContext::FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
 
 void RenderContext::FillRect(float x, float y, float w, float h, Color c) {
   if (w <= 0 || h <= 0) return;
+  // An opaque fill of the whole clip with the colour the frame was just cleared to (a camera's
+  // background) would change nothing.
+  const Clip& clip = clips_.back();
+  if (uniform_ && x <= clip.x0 && y <= clip.y0 && x + w >= clip.x1 && y + h >= clip.y1 &&
+      (uniformColour_ >> 24) == 255 && Premultiplied(c) == uniformColour_)
+    return;
   FillQuad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, c);
 }
 
@@ -574,6 +922,7 @@ void RenderContext::FillShadedCircle(Vec2 centre, float radius, Color rim, Color
 
 void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
   // Hair lines the cheap way: along the long axis, two pixels per step shared by distance.
+  uniform_ = false;
   const Clip& clip = clips_.back();
   const uint32_t src = Premultiplied(col);
   const float strength = std::clamp(width, 0.0f, 1.0f);
@@ -595,6 +944,70 @@ void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
   // Only the columns that can be seen.
   const int lim0 = steep ? clip.y0 : clip.x0, lim1 = steep ? clip.y1 : clip.x1;
   const int x0 = std::max(lim0 - 1, FloorI(a.x + 0.5f)), x1 = std::min(lim1, FloorI(b.x + 0.5f));
+#if RESORT_RASTER_SSE2
+  if (x0 < x1) {
+    // Four columns at a time, each worked out exactly as below; the eight pixels they touch are
+    // all different, so they are blended together.
+    const __m128 ax = _mm_set1_ps(a.x), ay = _mm_set1_ps(a.y), bx = _mm_set1_ps(b.x), g = _mm_set1_ps(grad);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+    const __m128 lanes = _mm_setr_ps(0, 1, 2, 3), st = _mm_set1_ps(strength);
+    const __m128i src16 = Colour16(src);
+    // The clip along the columns (x) and across them (y), in this line's frame.
+    const __m128i colLo = _mm_set1_epi32(steep ? clip.y0 : clip.x0), colHi = _mm_set1_epi32(steep ? clip.y1 : clip.x1);
+    const __m128i rowLo = _mm_set1_epi32(steep ? clip.x0 : clip.y0), rowHi = _mm_set1_epi32(steep ? clip.x1 : clip.y1);
+    uint32_t scratch = 0;
+    for (int x = x0; x <= x1; x += 4) {
+      const __m128i xi = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+      const __m128 X = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), lanes);
+      const __m128 cx = _mm_min_ps(_mm_max_ps(_mm_add_ps(X, half), ax), bx);
+      __m128 span = _mm_sub_ps(_mm_min_ps(_mm_add_ps(X, one), bx), _mm_max_ps(X, ax));
+      span = _mm_min_ps(_mm_max_ps(span, zero), one);
+      const __m128 y = _mm_sub_ps(_mm_add_ps(ay, _mm_mul_ps(g, _mm_sub_ps(cx, ax))), half);
+      const __m128i iy = Floor4(y);
+      const __m128 f = _mm_sub_ps(y, _mm_cvtepi32_ps(iy));
+      const __m128 k1 = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, f), span), st);
+      const __m128 k2 = _mm_mul_ps(_mm_mul_ps(f, span), st);
+      // Columns past the end, outside the clip, or too faint get coverage 0.
+      const __m128i col = _mm_and_si128(_mm_cmplt_epi32(xi, _mm_set1_epi32(x1 + 1)),
+                                        _mm_andnot_si128(_mm_cmplt_epi32(xi, colLo), _mm_cmplt_epi32(xi, colHi)));
+      const __m128i iy2 = _mm_add_epi32(iy, _mm_set1_epi32(1));
+      const __m128i in1 = _mm_andnot_si128(_mm_cmplt_epi32(iy, rowLo), _mm_cmplt_epi32(iy, rowHi));
+      const __m128i in2 = _mm_andnot_si128(_mm_cmplt_epi32(iy2, rowLo), _mm_cmplt_epi32(iy2, rowHi));
+      const __m128 faint = _mm_set1_ps(0.004f), k255 = _mm_set1_ps(255.0f);
+      const __m128i c1 = _mm_and_si128(
+          _mm_and_si128(col, _mm_and_si128(in1, _mm_castps_si128(_mm_cmpgt_ps(k1, faint)))),
+          _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(k1, one), k255), half)));
+      const __m128i c2 = _mm_and_si128(
+          _mm_and_si128(col, _mm_and_si128(in2, _mm_castps_si128(_mm_cmpgt_ps(k2, faint)))),
+          _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(k2, one), k255), half)));
+      alignas(16) int32_t rows[4], cov1[4], cov2[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(rows), iy);
+      _mm_store_si128(reinterpret_cast<__m128i*>(cov1), c1);
+      _mm_store_si128(reinterpret_cast<__m128i*>(cov2), c2);
+      uint32_t* p1[4];
+      uint32_t* p2[4];
+      for (int i = 0; i < 4; ++i) {
+        const int cxi = x + i, r = rows[i];
+        // Pixels that are not painted point at a scratch word, so nothing outside is touched.
+        p1[i] = cov1[i] ? &px_[steep ? static_cast<size_t>(cxi) * w_ + r : static_cast<size_t>(r) * w_ + cxi] : &scratch;
+        p2[i] = cov2[i] ? &px_[steep ? static_cast<size_t>(cxi) * w_ + r + 1 : static_cast<size_t>(r + 1) * w_ + cxi]
+                        : &scratch;
+      }
+      const __m128i d1 = _mm_setr_epi32(static_cast<int>(*p1[0]), static_cast<int>(*p1[1]), static_cast<int>(*p1[2]),
+                                        static_cast<int>(*p1[3]));
+      const __m128i d2 = _mm_setr_epi32(static_cast<int>(*p2[0]), static_cast<int>(*p2[1]), static_cast<int>(*p2[2]),
+                                        static_cast<int>(*p2[3]));
+      alignas(16) uint32_t o1[4], o2[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(o1), CoverOver4(src16, c1, d1));
+      _mm_store_si128(reinterpret_cast<__m128i*>(o2), CoverOver4(src16, c2, d2));
+      for (int i = 0; i < 4; ++i) {
+        *p1[i] = o1[i];
+        *p2[i] = o2[i];
+      }
+    }
+    return;
+  }
+#endif
   for (int x = x0; x <= x1; ++x) {
     const float cx = std::clamp(x + 0.5f, a.x, b.x);
     // How much of this column the line spans: ends cover only part of theirs.
@@ -729,6 +1142,7 @@ void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, floa
   if (!b || tint.a <= 0.002f || w <= 0 || h <= 0) return;
   // Unscaled at whole pixels (text): straight copy with blending.
   if (w == b->width && h == b->height && x == std::floor(x) && y == std::floor(y)) {
+    uniform_ = false;
     const Clip& clip = clips_.back();
     const int ix = FloorI(x), iy = FloorI(y);
     const int x0 = std::max(ix, clip.x0), x1 = std::min(ix + b->width, clip.x1);
@@ -738,7 +1152,23 @@ void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, floa
     for (int yy = y0; yy < y1; ++yy) {
       uint32_t* row = &px_[static_cast<size_t>(yy) * w_];
       const int sy = yy - iy;
-      for (int xx = x0; xx < x1; ++xx) {
+      int xx = x0;
+#if RESORT_RASTER_SSE2
+      if (b->alphaOnly) {
+        // Four at a time: the tint scaled by each coverage, over the pixels (coverage 0 changes nothing).
+        const __m128i t16 = Colour16(t), z = _mm_setzero_si128();
+        const uint8_t* src = &b->alpha[static_cast<size_t>(sy) * b->width];
+        for (; xx + 4 <= x1; xx += 4) {
+          uint32_t four;
+          std::memcpy(&four, src + (xx - ix), 4);
+          if (!four) continue;
+          const __m128i cov = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), z), z);
+          auto* p = reinterpret_cast<__m128i*>(row + xx);
+          _mm_storeu_si128(p, CoverOver4(t16, cov, _mm_loadu_si128(p)));
+        }
+      }
+#endif
+      for (; xx < x1; ++xx) {
         const int sx = xx - ix;
         uint32_t src;
         if (b->alphaOnly) {

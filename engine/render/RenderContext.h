@@ -134,12 +134,22 @@ class RenderContext {
   struct Interval {
     float a, b;
   };
-  // Paints one row from at most one interval per sub-row (empty: b <= a).
-  void PaintRow(int y, const Interval iv[4], const Paint& paint);
+  // What the four sub-rows of one pixel row cover: [a[s], b[s]) each, empty when b <= a.
+  struct Row {
+    alignas(16) float a[4];
+    alignas(16) float b[4];
+  };
+  // Paints one row from at most one interval per sub-row.
+  void PaintRow(int y, const Row& r, const Paint& paint);
+  // The partly covered pixels [x0, x1) of a row: coverage measured per pixel.
+  void EdgeRun(uint32_t* row, int y, int x0, int x1, const Row& r, const Paint& paint);
+  // A picture over the pixels [x0, x1) of a row, fully covered in [iL, iR).
+  void TexturedRow(uint32_t* row, int y, int x0, int x1, int iL, int iR, const Row& r, const Paint& paint);
+  // Fully covered pixels [x0, x1) of a row.
+  void Span(uint32_t* row, int y, int x0, int x1, const Paint& paint);
   static bool Convex(const Vec2* pts, int n);
   void ThinLine(Vec2 a, Vec2 b, float width, Color c);
   void AddContour(const Vec2* pts, int n);
-  void SpanSolid(uint32_t* row, int x0, int x1, uint32_t src);
   void PixelPaint(uint32_t* p, int x, int y, const Paint& paint, int coverage);
   static Paint SolidPaint(Color c);
   bool TexturePaint(const Bitmap* b, const Vec2 pts[3], const Vec2 uvs[3], Color tint, Paint& out, float scale) const;
@@ -147,8 +157,12 @@ class RenderContext {
   int w_ = 0, h_ = 0;
   int64_t frame_ = 0;
   std::vector<uint32_t> px_;
+  // Nothing drawn since BeginFrame: every pixel is uniformColour_.
+  bool uniform_ = false;
+  uint32_t uniformColour_ = 0;
   std::vector<Clip> clips_;
   std::vector<Edge> edges_;
+  std::vector<Row> rows_;
   std::vector<float> cover_, run_;
   std::vector<std::pair<float, int>> xs_;
   std::vector<Vec2> points_;

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Screen.h"
 
@@ -77,6 +78,8 @@ void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
 
 void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx) {
   ++frame_;
+  // Sorting, shadows and drawing all read the objects' world frames; nothing moves meanwhile.
+  const FrameMemo memo;
   WorldView v = ViewFor(camera, ctx);
   ctx.Flush();
   ctx.PushClip(v.left, v.top, v.width, v.height);
