@@ -154,7 +154,18 @@ void WorldRenderer::DrawEffect(const WorldView& v, anim::ParticleEffect& e) {
   const Style style = StyleOf(e.style);
   const Vec3 origin = e.gameObject()->position();
   const float scale = std::max(0.05f, std::abs(e.gameObject()->lossyScale().x));
-  const uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&e) >> 4);
+  if (clock.seed == 0) {
+    // From what the effect is and where it first shows, so the same run draws the same picture
+    // (an address would change from run to run).
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint32_t x) { h = (h ^ x) * 16777619u; };
+    for (unsigned char ch : e.gameObject()->name()) mix(ch);
+    mix(static_cast<uint32_t>(static_cast<int32_t>(std::lround(origin.x * 16))));
+    mix(static_cast<uint32_t>(static_cast<int32_t>(std::lround(origin.y * 16))));
+    mix(static_cast<uint32_t>(static_cast<int32_t>(std::lround(origin.z * 16))));
+    clock.seed = h | 1;
+  }
+  const uint32_t seed = clock.seed;
   int first = static_cast<int>(std::floor((t - life) * rate)) + 1;
   int last = static_cast<int>(std::floor(emitUntil * rate));
   first = std::max({first, 0, last - 80});

@@ -39,6 +39,7 @@ class WorldRenderer {
     float lastTime = 0;
     double stoppedAt = -1;
     int64_t seenFrame = 0;
+    uint32_t seed = 0;  // the particle pattern; 0 until the effect is first drawn
   };
   void DrawEffect(const WorldView& v, anim::ParticleEffect& e);
 
