@@ -22,15 +22,7 @@ class SequenceNode : public CompositeNode {
  protected:
   Status Execute() override {
     active_ = true;
-    // A sequence stops at the first failure, a selector at the first success.
-    const Status stopOn = selector_ ? Status::Success : Status::Failure;
-    while (cur_ < children.size()) {
-      Status s = RunChild(*children[cur_]);
-      if (s == Status::Inactive || s == Status::Running) return s;
-      if (s == stopOn) return Finish(s);
-      ++cur_;
-    }
-    return Finish(selector_ ? Status::Failure : Status::Success);
+    return RunFromCurrent();
   }
   void Abort() override {
     if (!active_) return;
@@ -40,6 +32,24 @@ class SequenceNode : public CompositeNode {
   }
 
  private:
+  Node* FirstToRun() const override { return cur_ < children.size() ? children[cur_] : nullptr; }
+  Status Resume(Status s) override {
+    if (s == StopOn()) return Finish(s);
+    ++cur_;
+    return RunFromCurrent();
+  }
+  // A sequence stops at the first failure, a selector at the first success.
+  Status StopOn() const { return selector_ ? Status::Success : Status::Failure; }
+  Status RunFromCurrent() {
+    const Status stopOn = StopOn();
+    while (cur_ < children.size()) {
+      Status s = RunChild(*children[cur_]);
+      if (s == Status::Inactive || s == Status::Running) return s;
+      if (s == stopOn) return Finish(s);
+      ++cur_;
+    }
+    return Finish(selector_ ? Status::Failure : Status::Success);
+  }
   Status Finish(Status s) {
     cur_ = 0;
     active_ = false;
@@ -107,6 +117,18 @@ class DecoratorNode : public CompositeNode {
     active_ = true;
     Status s = RunChild(*children[0]);
     if (s == Status::Inactive || s == Status::Running) return s;
+    return Resume(s);
+  }
+  void Abort() override {
+    if (!active_) return;
+    AbortChild(*children[0]);
+    done_ = 0;
+    active_ = false;
+  }
+
+ private:
+  Node* FirstToRun() const override { return children[0]; }
+  Status Resume(Status s) override {
     switch (kind_) {
       case NodeKind::Inverter: return Finish(s == Status::Success ? Status::Failure : Status::Success);
       case NodeKind::ForceSuccess: return Finish(Status::Success);
@@ -122,14 +144,6 @@ class DecoratorNode : public CompositeNode {
       default: return Finish(s);
     }
   }
-  void Abort() override {
-    if (!active_) return;
-    AbortChild(*children[0]);
-    done_ = 0;
-    active_ = false;
-  }
-
- private:
   Status Finish(Status s) {
     done_ = 0;
     active_ = false;
@@ -212,6 +226,7 @@ bool BehaviorTree::Instantiate(std::shared_ptr<const TreeAsset> asset, std::stri
   owned_ = std::move(owned);
   nodes_ = std::move(nodes);
   root_ = nodes_.empty() ? nullptr : nodes_[0];
+  path_.reserve(nodes_.size());  // so that finding the running path never allocates
   asset_ = std::move(asset);
   return true;
 }
@@ -225,6 +240,8 @@ bool BehaviorTree::SetTree(std::shared_ptr<const TreeAsset> asset) {
     return true;
   }
   AbortRunning();
+  path_.clear();
+  pathOk_ = false;
   owned_.clear();
   nodes_.clear();
   root_ = nullptr;
@@ -288,8 +305,10 @@ void BehaviorTree::Tick() {
   ticking_ = true;
   started_ = true;
   status_ = Status::Running;
+  variablesAt_ = variables_.storage();
   const uint32_t gen = generation_;
-  Status s = root_->Execute();
+  bool sameTask = false;
+  Status s = (pathOk_ && pathGeneration_ == gen) ? RunPath(sameTask) : root_->Execute();
   const bool interrupted = generation_ != gen;
   ticking_ = false;
   if (hasPending_) {
@@ -298,11 +317,56 @@ void BehaviorTree::Tick() {
     pendingAsset_.reset();
     return;
   }
-  if (interrupted) return;
+  if (interrupted) {
+    pathOk_ = false;
+    return;
+  }
+  if (s == Status::Running) {
+    if (!sameTask) FindRunningPath();
+  } else {
+    pathOk_ = false;
+  }
   if (s == Status::Success || s == Status::Failure) {
     status_ = s;
     if (onFinished) onFinished(s);
   }
+}
+
+// After a tick that left the tree running: the nodes from the root to the task the next tick
+// reaches first. Each node on the way is running and, on its next Execute, would do nothing but
+// run that child and hand a Running result up unchanged; so while the task keeps running, the
+// next tick can run the task alone and skip the walk down through the tree's scattered nodes.
+void BehaviorTree::FindRunningPath() {
+  path_.clear();
+  pathOk_ = false;
+  for (Node* n = root_; n;) {
+    path_.push_back(n);
+    if (n->IsLeaf()) {
+      pathTask_ = n;
+      pathOk_ = true;
+      pathGeneration_ = generation_;
+      return;
+    }
+    if (!n->active_) return;  // its Execute would first mark it running: take the long way
+    n = n->FirstToRun();
+  }
+}
+
+// The tick by the path: the task first, then each parent's rest of Execute for as long as results
+// other than Running come up, with the same checks a parent's RunChild makes.
+Status BehaviorTree::RunPath(bool& sameTask) {
+  const uint32_t gen = generation_;
+  Status s = pathTask_->Execute();
+  if (generation_ != gen) s = Status::Inactive;
+  sameTask = true;
+  if (s == Status::Running || s == Status::Inactive) return s;
+  size_t i = path_.size() - 1;
+  while (i > 0 && s != Status::Running && s != Status::Inactive) {
+    sameTask = false;
+    s = path_[--i]->Resume(s);
+    if (generation_ != gen) s = Status::Inactive;
+  }
+  return s;
 }
 
 Node* BehaviorTree::FindNode(std::string_view name) const {
@@ -312,6 +376,16 @@ Node* BehaviorTree::FindNode(std::string_view name) const {
 }
 
 void BehaviorTree::Update() { Tick(); }
+
+// The rest of the tick's fields, the running task (its first line holds its first variable
+// handles) and the first variables. Reads only the first cache line, which the frame loop has
+// asked for already; a stale address is harmless to a prefetch. Each line asked for holds a slot
+// of the memory system's few: ask for no more than a tick usually reads.
+void BehaviorTree::Prefetch() const {
+  __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  if (pathOk_) __builtin_prefetch(pathTask_);
+  if (variablesAt_) __builtin_prefetch(variablesAt_);
+}
 
 void BehaviorTree::OnEnable() {
   if (root_) Restart();

@@ -50,8 +50,6 @@ class BehaviorTree : public Behaviour {
   // Options from the tree file; may be changed per agent after SetTree.
   bool restartWhenComplete = false;
   bool resetVariablesOnRestart = true;
-  // Called when the root finishes with Success or Failure.
-  std::function<void(Status)> onFinished;
 
   // The agent's task objects, in file order.
   template <class T>
@@ -68,25 +66,43 @@ class BehaviorTree : public Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // The running task and the variables: what the next tick reads first.
+  void Prefetch() const override;
 
  private:
   friend class Node;
   bool Instantiate(std::shared_ptr<const TreeAsset> asset, std::string* error);
   void AbortRunning();
+  // The shortcut: a running agent's tick only runs its running task, unless that task finishes.
+  void FindRunningPath();
+  Status RunPath(bool& sameTask);
 
-  std::shared_ptr<const TreeAsset> asset_;
-  std::shared_ptr<const TreeAsset> pendingAsset_;
-  bool hasPending_ = false;
-  std::vector<std::unique_ptr<Node>> owned_;
-  std::vector<Node*> nodes_;  // by NodeDesc index
-  Node* root_ = nullptr;
-  Blackboard variables_;
-  Status status_ = Status::Inactive;
+  // What every tick reads comes first, within the component's first two cache lines; what
+  // Prefetch reads, within the first.
   bool started_ = false;   // the current run has begun ticking
   bool stopped_ = true;    // nothing runs until restarted
   bool ticking_ = false;
   bool aborting_ = false;
+  bool hasPending_ = false;
+  // From the root to the task that the next tick runs, through nodes that only pass a running
+  // child's result on; valid while pathOk_ and the generation is still pathGeneration_.
+  bool pathOk_ = false;
+  Node* pathTask_ = nullptr;        // the path's last node, kept here so the common tick reads no more
+  const void* variablesAt_ = nullptr;  // where the variables' values were at the last tick
+  Status status_ = Status::Inactive;
   uint32_t generation_ = 0;  // changes whenever a run is stopped or restarted
+  uint32_t pathGeneration_ = 0;
+  Node* root_ = nullptr;
+  Blackboard variables_;
+  std::vector<Node*> path_;
+  std::vector<std::unique_ptr<Node>> owned_;
+  std::vector<Node*> nodes_;  // by NodeDesc index
+  std::shared_ptr<const TreeAsset> asset_;
+  std::shared_ptr<const TreeAsset> pendingAsset_;
+
+ public:
+  // Called when the root finishes with Success or Failure.
+  std::function<void(Status)> onFinished;
 };
 
 }  // namespace engine::bt

@@ -22,6 +22,7 @@
 
 #include "engine/assets/JsonValue.h"
 #include "engine/bt/Variables.h"
+#include "engine/scene/ObjectArena.h"
 
 namespace engine {
 class SceneObject;
@@ -40,6 +41,7 @@ struct NodeDesc;
 // A node of one agent's tree: a composite, a decorator or a task.
 class Node {
  public:
+  ENGINE_ARENA_ALLOCATED  // an agent's nodes side by side (see engine/scene/ObjectArena.h)
   virtual ~Node() = default;
   Node() = default;
   Node(const Node&) = delete;
@@ -70,6 +72,14 @@ class Node {
  private:
   friend class BehaviorTree;
   friend class TreeBuilder;
+  // For the tick's shortcut (see BehaviorTree::Tick). A leaf is ticked by Execute alone.
+  virtual bool IsLeaf() const { return false; }
+  // The child that this node's next Execute runs first, doing nothing else before it; null when
+  // the node does more than that (a parallel, a kind of node the tree does not know).
+  virtual Node* FirstToRun() const { return nullptr; }
+  // The rest of Execute once that child has reported Success or Failure.
+  virtual Status Resume(Status childResult) { return childResult; }
+
   BehaviorTree* tree_ = nullptr;
   const NodeDesc* desc_ = nullptr;
 };
@@ -91,6 +101,9 @@ class Task : public Node {
  protected:
   Status Execute() final;
   void Abort() final;
+
+ private:
+  bool IsLeaf() const final { return true; }
 };
 
 // Checks: the same hooks, answering at once by convention.

@@ -105,6 +105,9 @@ class Blackboard {
     return true;
   }
   bool IsNone(std::string_view name) const;
+  // Where the values are kept (for the frame loop's look-ahead, see Behaviour::Prefetch).
+  const void* storage() const { return values_.data(); }
+  size_t storageBytes() const { return values_.size() * sizeof(std::any); }
 
  private:
   std::shared_ptr<const std::vector<Decl>> decls_;

@@ -30,14 +30,18 @@ void Face(SceneObject* o, Vec3 dir, float maxDegrees) {
   Vec3 flat{dir.x, 0, dir.z};
   if (flat.SqrMagnitude() < 1e-8f) return;
   Quat target = Quat::LookRotation(flat.Normalized());
-  Quat cur = o->rotation();
+  // What rotation() and SetRotation() do, with the parent's rotation worked out once.
+  const SceneObject* parent = o->parent();
+  const Quat parentRot = parent ? parent->rotation() : Quat{};
+  auto turnTo = [&](Quat world) { o->SetLocalRotation(parent ? parentRot.Inverse() * world : world); };
   if (maxDegrees <= 0) {
-    o->SetRotation(target);
+    turnTo(target);
     return;
   }
+  const Quat cur = parent ? parentRot * o->localRotation() : o->localRotation();
   float angle = AngleBetween(cur, target);
-  if (angle <= maxDegrees || angle < 1e-3f) o->SetRotation(target);
-  else o->SetRotation(Quat::Slerp(cur, target, maxDegrees / angle));
+  if (angle <= maxDegrees || angle < 1e-3f) turnTo(target);
+  else turnTo(Quat::Slerp(cur, target, maxDegrees / angle));
 }
 
 }  // namespace
@@ -136,6 +140,13 @@ void PathFollower::Advance(float dt) {
 }
 
 void PathFollower::Update() { Advance(Time::deltaTime()); }
+
+// Reads only the first cache line, which the frame loop has asked for already.
+void PathFollower::Prefetch() const {
+  __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  if (hasDestination_ && !reached_ && static_cast<size_t>(next_) < path_.size())
+    __builtin_prefetch(path_.data() + next_);
+}
 
 // ---- CurveMover -----------------------------------------------------------------------------
 

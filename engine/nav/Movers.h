@@ -17,13 +17,20 @@ namespace engine::nav {
 // only when destination or mask change: a follower that just walks does no searching and no
 // allocating.
 class PathFollower : public Behaviour {
+  // First (in the first cache line): what Prefetch reads.
+  bool hasDestination_ = false;
+  bool reached_ = false;
+  bool needsPlan_ = false;
+  int next_ = 0;
+  std::vector<Vec3> path_;
+
  public:
   bool canMove = true;
-  float maxSpeed = 2.5f;
-  uint32_t graphMask = kAllGraphs;  // the graphs the search may use (1 << range for one graph)
   bool enableRotation = true;       // turn (about y) toward the walking direction
+  float maxSpeed = 2.5f;
   float rotationSpeed = 720;        // degrees per second; 0 or less turns at once
   float endReachedDistance = 0;     // arrival when this close to the destination on the last leg
+  uint32_t graphMask = kAllGraphs;  // the graphs the search may use (1 << range for one graph)
 
   void SetDestination(Vec3 worldPoint);
   void ClearDestination();
@@ -49,17 +56,16 @@ class PathFollower : public Behaviour {
   void Advance(float dt);
   void Update() override;
 
+ protected:
+  // The path point being walked to (the frame loop's look-ahead).
+  void Prefetch() const override;
+
  private:
   void Plan();
   void TurnToward(Vec3 dir, float dt);
   Vec3 destination_{};
-  bool hasDestination_ = false;
-  bool reached_ = false;
-  bool needsPlan_ = false;
-  std::vector<Vec3> path_;
-  int next_ = 0;
-  PathResult lastResult_ = PathResult::Complete;
   Vec3 velocity_{};
+  PathResult lastResult_ = PathResult::Complete;
 };
 
 // Moves its object through given points at a steady speed while enabled: a closed smooth loop by

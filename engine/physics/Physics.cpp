@@ -13,6 +13,19 @@ namespace engine::physics {
 struct World {
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;
+  uint64_t bodiesVersion = 0;  // changes whenever a body joins or leaves
+
+  // The bodies as one fixed step sees them, packed so that every trigger volume scans a few
+  // contiguous arrays instead of visiting each body's scattered objects.
+  struct Snapshot {
+    bool valid = false;
+    int64_t stamp = -1;
+    uint64_t version = 0;
+    std::vector<Bounds> bounds;
+    std::vector<uint32_t> layerBits;
+    std::vector<Rigidbody*> bodies;
+    std::vector<unsigned char> inside;  // scratch for one scan; all zero between scans
+  } snap;
 
   static std::unordered_map<const Scene*, World>& All() {
     static std::unordered_map<const Scene*, World> worlds;
@@ -30,6 +43,50 @@ struct World {
     if (it != all.end() && it->second.colliders.empty() && it->second.bodies.empty()) all.erase(it);
   }
   bool HasBody(const Rigidbody* b) const { return std::find(bodies.begin(), bodies.end(), b) != bodies.end(); }
+
+  // Brings the snapshot up to date for this step: once per step, again when bodies came or went.
+  // Without a running engine (stamp < 0) nothing is kept between scans.
+  void Snap(int64_t stamp) {
+    if (snap.valid && stamp >= 0 && snap.stamp == stamp && snap.version == bodiesVersion) return;
+    const size_t n = bodies.size();
+    snap.bounds.resize(n);
+    snap.layerBits.resize(n);
+    snap.bodies.resize(n);
+    snap.inside.resize(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      // A crowd's bodies, their objects and their shapes lie all over the heap: while one body is
+      // measured, ask for what the next ones will need, each link of the chain a few bodies
+      // ahead. (Written out here: the compiler drops a helper that only prefetches.)
+      if (i + 12 < n) {
+        const char* ahead = reinterpret_cast<const char*>(bodies[i + 12]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
+      if (i + 6 < n) {
+        const Rigidbody* ahead = bodies[i + 6];
+        __builtin_prefetch(ahead->gameObject());
+        __builtin_prefetch(ahead->firstShape_);
+      }
+      Rigidbody* b = bodies[i];
+      b->packIndex_ = static_cast<int>(i);
+      // A body already measured in this step keeps that measure, as when each volume asked.
+      if (stamp < 0 || b->boundsStamp_ != stamp) {
+        b->cachedBounds_ = b->WorldBounds();
+        b->boundsStamp_ = stamp;
+      }
+      snap.bounds[i] = b->cachedBounds_;
+      snap.layerBits[i] = LayerBit(b->gameObject()->layer());
+      snap.bodies[i] = b;
+    }
+    snap.valid = true;
+    snap.stamp = stamp;
+    snap.version = bodiesVersion;
+  }
+  // The snapshot index of a body, or -1 when it is not in the snapshot.
+  int IndexOf(const Rigidbody* b) const {
+    const int i = b->packIndex_;
+    return (i >= 0 && static_cast<size_t>(i) < snap.bodies.size() && snap.bodies[i] == b) ? i : -1;
+  }
 };
 
 namespace {
@@ -125,21 +182,32 @@ bool BoxBox(Vec3 ca, const Vec3 A[3], Vec3 ea, Vec3 cb, const Vec3 B[3], Vec3 eb
 // ---- Collider --------------------------------------------------------------------------------
 
 Collider::~Collider() {
+  if (!inside_.empty()) ExitAll();
   if (registered_ && gameObject()) {
     if (World* w = World::Find(gameObject()->scene())) EraseValue(w->colliders, this);
     World::DropIfEmpty(gameObject()->scene());
   }
 }
 
+void Collider::TouchBodies() {
+  if (SceneObject* o = gameObject())
+    for (auto& comp : o->components())
+      if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) b->shapesDirty_ = true;
+}
+
+void Collider::Awake() { TouchBodies(); }
+
 void Collider::OnEnable() {
+  TouchBodies();
   if (registered_ || !gameObject()) return;
   World::Get(gameObject()->scene()).colliders.push_back(this);
   registered_ = true;
 }
 
 void Collider::OnDisable() {
+  TouchBodies();
   // A switched-off volume forgets who was inside without telling; re-enabling finds them again.
-  inside_.clear();
+  ExitAll();
   if (!registered_ || !gameObject()) return;
   registered_ = false;
   const Scene* s = gameObject()->scene();
@@ -147,12 +215,18 @@ void Collider::OnDisable() {
   World::DropIfEmpty(s);
 }
 
-void Collider::ExitAll() { inside_.clear(); }
+void Collider::OnDestroy() { TouchBodies(); }
+
+void Collider::ExitAll() {
+  for (Rigidbody* b : inside_) EraseValue(b->containedBy_, this);
+  inside_.clear();
+}
 
 void Collider::RemoveBody(Rigidbody* b, bool notify) {
   auto it = std::find(inside_.begin(), inside_.end(), b);
   if (it == inside_.end()) return;
   inside_.erase(it);
+  EraseValue(b->containedBy_, this);
   if (notify) Notify({this, b, gameObject(), b->gameObject()}, false);
 }
 
@@ -190,30 +264,36 @@ void Collider::FixedUpdate() {
   World* w = World::Find(gameObject()->scene());
   if (!w) return;
   const Bounds mine = WorldBounds();
-  const int64_t stamp = FixedStamp();
+  w->Snap(FixedStamp());
+  World::Snapshot& snap = w->snap;
+  const size_t n = snap.bodies.size();
 
+  // Who is inside now, as marks beside the packed bodies (taken away again before anyone is told).
+  for (Rigidbody* b : inside_)
+    if (const int i = w->IndexOf(b); i >= 0) snap.inside[i] = 1;
   struct Change { Rigidbody* body; bool enter; };
   std::vector<Change> changes;  // empty (no allocation) unless something crossed the boundary
-  for (Rigidbody* b : w->bodies) {
-    SceneObject* bo = b->gameObject();
-    if (bo == gameObject()) continue;
-    bool overlap = false;
-    if (triggerMask & LayerBit(bo->layer())) {
-      if (stamp < 0 || b->boundsStamp_ != stamp) {
-        b->cachedBounds_ = b->WorldBounds();
-        b->boundsStamp_ = stamp;
-      }
-      overlap = mine.Intersects(b->cachedBounds_) && b->OverlapsTrigger(*this);
-    }
-    bool was = std::find(inside_.begin(), inside_.end(), b) != inside_.end();
+  const SceneObject* self = gameObject();
+  for (size_t i = 0; i < n; ++i) {
+    const bool was = snap.inside[i] != 0;
+    const bool near = (triggerMask & snap.layerBits[i]) && mine.Intersects(snap.bounds[i]);
+    if (!near && !was) continue;  // the common case: far away and not inside
+    Rigidbody* b = snap.bodies[i];
+    if (b->gameObject() == self) continue;
+    const bool overlap = near && b->OverlapsTrigger(*this);
     if (overlap != was) changes.push_back({b, overlap});
   }
+  for (Rigidbody* b : inside_)
+    if (const int i = w->IndexOf(b); i >= 0) snap.inside[i] = 0;
+
+  const uint64_t version = w->bodiesVersion;
   for (const Change& ch : changes) {
     // An earlier listener may have switched this volume or that body off.
     if (!registered_ || !isTrigger) return;
-    if (!w->HasBody(ch.body)) continue;
+    if (w->bodiesVersion != version && !w->HasBody(ch.body)) continue;
     if (ch.enter) {
       inside_.push_back(ch.body);
+      ch.body->containedBy_.push_back(this);
       Notify({this, ch.body, gameObject(), ch.body->gameObject()}, true);
     } else {
       RemoveBody(ch.body, true);
@@ -317,10 +397,12 @@ bool SphereCollider::RayTest(Vec3 origin, Vec3 dir, float maxDistance, RaycastHi
 // ---- Rigidbody ------------------------------------------------------------------------------
 
 Rigidbody::~Rigidbody() {
+  // Forget the volumes without telling anyone: nothing is left to hear it.
+  while (!containedBy_.empty()) containedBy_.back()->RemoveBody(this, false);
   if (registered_ && gameObject()) {
     if (World* w = World::Find(gameObject()->scene())) {
       EraseValue(w->bodies, this);
-      for (Collider* c : w->colliders) c->RemoveBody(this, false);
+      ++w->bodiesVersion;
     }
     World::DropIfEmpty(gameObject()->scene());
   }
@@ -328,9 +410,12 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() {
   if (registered_ || !gameObject()) return;
-  World::Get(gameObject()->scene()).bodies.push_back(this);
+  World& w = World::Get(gameObject()->scene());
+  w.bodies.push_back(this);
+  ++w.bodiesVersion;
   registered_ = true;
   boundsStamp_ = -1;
+  shapesDirty_ = true;
 }
 
 void Rigidbody::OnDisable() {
@@ -339,31 +424,50 @@ void Rigidbody::OnDisable() {
   const Scene* s = gameObject()->scene();
   if (World* w = World::Find(s)) {
     EraseValue(w->bodies, this);
-    // Leaving by switching off still counts as leaving: doors must not stay open for it.
+    ++w->bodiesVersion;
+    // Leaving by switching off still counts as leaving: doors must not stay open for it. The
+    // volumes hear it in their own registration order.
     std::vector<Collider*> containing;
-    for (Collider* c : w->colliders)
-      if (std::find(c->inside_.begin(), c->inside_.end(), this) != c->inside_.end()) containing.push_back(c);
+    if (containedBy_.size() == 1) {
+      containing = containedBy_;
+    } else if (containedBy_.size() > 1) {
+      for (Collider* c : w->colliders)
+        if (std::find(containedBy_.begin(), containedBy_.end(), c) != containedBy_.end()) containing.push_back(c);
+    }
     for (Collider* c : containing) {
-      World* again = World::Find(s);  // a listener may have changed the world
-      if (!again || std::find(again->colliders.begin(), again->colliders.end(), c) == again->colliders.end())
-        continue;
+      // A listener may have switched that volume off (it then let go of this body already).
+      if (std::find(containedBy_.begin(), containedBy_.end(), c) == containedBy_.end()) continue;
       c->RemoveBody(this, true);
     }
   }
   World::DropIfEmpty(s);
 }
 
+void Rigidbody::GatherShapes() const {
+  firstShape_ = nullptr;
+  moreShapes_.clear();
+  for (auto& comp : gameObject()->components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (!firstShape_) firstShape_ = c;
+      else moreShapes_.push_back(c);
+    }
+  shapesDirty_ = false;
+}
+
 Bounds Rigidbody::WorldBounds() const {
   bool any = false;
   Bounds b{};
-  for (auto& comp : gameObject()->components()) {
-    auto* c = dynamic_cast<Collider*>(comp.get());
-    if (!c || c->isTrigger || !c->enabled()) continue;
+  ForEachShape([&](Collider* c) {
+    if (c->isTrigger || !c->enabled()) return;
     Bounds cb = c->WorldBounds();
-    if (!any) { b = cb; any = true; continue; }
+    if (!any) {
+      b = cb;
+      any = true;
+      return;
+    }
     b.min = {std::min(b.min.x, cb.min.x), std::min(b.min.y, cb.min.y), std::min(b.min.z, cb.min.z)};
     b.max = {std::max(b.max.x, cb.max.x), std::max(b.max.y, cb.max.y), std::max(b.max.z, cb.max.z)};
-  }
+  });
   if (!any) {
     Vec3 p = gameObject()->position();
     b = {p, p};
@@ -372,13 +476,13 @@ Bounds Rigidbody::WorldBounds() const {
 }
 
 bool Rigidbody::OverlapsTrigger(const Collider& trigger) const {
-  bool anyShape = false;
-  for (auto& comp : gameObject()->components()) {
-    auto* c = dynamic_cast<Collider*>(comp.get());
-    if (!c || c->isTrigger || !c->enabled()) continue;
+  bool anyShape = false, hit = false;
+  ForEachShape([&](Collider* c) {
+    if (hit || c->isTrigger || !c->enabled()) return;
     anyShape = true;
-    if (trigger.Overlaps(*c)) return true;
-  }
+    hit = trigger.Overlaps(*c);
+  });
+  if (hit) return true;
   return !anyShape && trigger.ContainsPoint(gameObject()->position());
 }
 

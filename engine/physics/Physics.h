@@ -11,6 +11,11 @@
 // is deactivated, disabled or destroyed while inside counts as leaving, so nothing stays "inside"
 // forever. A body's shape is the union of the non-trigger colliders on its own object; a body
 // without one is treated as a point at its position.
+//
+// Each fixed step takes one snapshot of every body's bounds and layer (when the first trigger
+// looks), packed in one array that every trigger scans; a body that starts or stops during the
+// step is added to or dropped from it before the next trigger looks. Enter and exit events keep
+// the order of the bodies' registration.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -99,15 +104,19 @@ class Collider : public Behaviour {
   void FixedUpdate() override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend class Rigidbody;
   friend struct World;
   void ExitAll();
   void RemoveBody(Rigidbody* b, bool notify);
-  std::vector<Rigidbody*> inside_;
+  // The bodies on this collider's object must gather their shape again.
+  void TouchBodies();
+  std::vector<Rigidbody*> inside_;  // in the order they entered
   bool registered_ = false;
 };
 
@@ -147,9 +156,24 @@ class Rigidbody : public Component {
  private:
   friend class Collider;
   friend struct World;
-  bool registered_ = false;
+  // The colliders on this object in component order, kept between steps (gathered again when
+  // one comes, goes or switches); their enabled and trigger flags are read at each use.
+  template <class F>
+  void ForEachShape(F&& f) const {
+    if (shapesDirty_) GatherShapes();
+    if (firstShape_) f(firstShape_);
+    for (Collider* c : moreShapes_) f(c);
+  }
+  void GatherShapes() const;
+  // What each step's snapshot reads first, then the rest.
   int64_t boundsStamp_ = -1;
+  int packIndex_ = -1;                       // place in the world's packed snapshot
+  mutable bool shapesDirty_ = true;
+  bool registered_ = false;
+  mutable Collider* firstShape_ = nullptr;   // most bodies have one shape: no list to visit
   Bounds cachedBounds_{};
+  mutable std::vector<Collider*> moreShapes_;
+  std::vector<Collider*> containedBy_;       // trigger volumes that count this body inside
 };
 
 }  // namespace engine::physics

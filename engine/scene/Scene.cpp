@@ -77,7 +77,7 @@ void SceneObject::SetParent(SceneObject* p, bool worldPositionStays) {
       localRot_ = wr;
       localScale_ = ws;
     }
-    localEuler_ = localRot_.EulerAngles();
+    eulerStale_ = true;
   }
   Scene::HookGuard guard(*scene_);
   PropagateActive(parent_ ? parent_->activeInHierarchy_ : true);
@@ -175,6 +175,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   raw->isBehaviour_ = dynamic_cast<Behaviour*>(raw) != nullptr;
   components_.push_back(std::move(c));
+  ForgetLookups();
   Scene::HookGuard guard(*scene_);
   RunHook("Awake", this, [raw] { raw->Awake(); });
   SyncLive(raw);  // a no-op when Awake removed it again (the guard keeps it alive)
@@ -188,6 +189,7 @@ void SceneObject::RemoveComponent(Component* c) {
   c->removed_ = true;
   scene_->removedComponents_.push_back(std::move(*it));
   components_.erase(it);
+  ForgetLookups();
   SyncLive(c);
   RunHook("OnDestroy", this, [c] { c->OnDestroy(); });
 }
@@ -222,12 +224,13 @@ void SceneObject::VisitComponents(bool includeInactive, const std::function<void
 
 void SceneObject::SetLocalEulerAngles(Vec3 e) {
   localEuler_ = e;
+  eulerStale_ = false;
   localRot_ = Quat::Euler(e);
 }
 
 void SceneObject::SetLocalRotation(Quat q) {
   localRot_ = q.Normalized();
-  localEuler_ = localRot_.EulerAngles();
+  eulerStale_ = true;
 }
 
 Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPos_) : localPos_; }
@@ -443,49 +446,87 @@ void Scene::Notify(SceneObject* o, ObjectEvent e) {
 }
 
 void Scene::RegisterBehaviour(Behaviour* b) {
-  if (!b || b->slot_ >= 0) return;
-  b->slot_ = static_cast<int>(behaviours_.size());
-  behaviours_.push_back(b);
+  if (!b || b->slot_[Behaviour::kAll] >= 0) return;
+  for (int p = 0; p < Behaviour::kPassCount; ++p) {
+    if (p != Behaviour::kAll && (b->skips_ & (1u << p))) continue;
+    auto& list = passes_[p].items;
+    b->slot_[p] = static_cast<int>(list.size());
+    list.push_back(b);
+  }
 }
 
 void Scene::UnregisterBehaviour(Behaviour* b) {
-  if (!b || b->slot_ < 0) return;
-  behaviours_[b->slot_] = nullptr;
-  b->slot_ = -1;
-  ++holes_;
-  // Between frames nothing else compacts: keep the list from filling with holes.
-  if (!iterating_ && holes_ > 64 && holes_ * 2 > static_cast<int>(behaviours_.size())) CompactBehaviours();
+  if (!b || b->slot_[Behaviour::kAll] < 0) return;
+  for (int p = 0; p < Behaviour::kPassCount; ++p) {
+    if (b->slot_[p] < 0) continue;
+    PassList& pass = passes_[p];
+    pass.items[b->slot_[p]] = nullptr;
+    b->slot_[p] = -1;
+    ++pass.holes;
+    // Between frames nothing else compacts: keep the list from filling with holes.
+    if (!iterating_ && pass.holes > 64 && pass.holes * 2 > static_cast<int>(pass.items.size())) CompactPass(p);
+  }
 }
 
-void Scene::CompactBehaviours() {
+void Scene::DropFromPass(Behaviour* b, int p) {
+  if (b->slot_[p] < 0) return;
+  passes_[p].items[b->slot_[p]] = nullptr;
+  b->slot_[p] = -1;
+  ++passes_[p].holes;  // compacted before the next pass, never during one
+}
+
+void Scene::CompactPass(int p) {
+  PassList& pass = passes_[p];
   size_t j = 0;
-  for (Behaviour* b : behaviours_) {
+  for (Behaviour* b : pass.items) {
     if (!b) continue;
-    b->slot_ = static_cast<int>(j);
-    behaviours_[j++] = b;
+    b->slot_[p] = static_cast<int>(j);
+    pass.items[j++] = b;
   }
-  behaviours_.resize(j);
-  holes_ = 0;
+  pass.items.resize(j);
+  pass.holes = 0;
+}
+
+int Scene::PassOf(void (Behaviour::*hook)()) {
+  if (hook == &Behaviour::Update) return Behaviour::kUpdate;
+  if (hook == &Behaviour::LateUpdate) return Behaviour::kLate;
+  if (hook == &Behaviour::FixedUpdate) return Behaviour::kFixed;
+  return Behaviour::kAll;
 }
 
 void Scene::ForEachBehaviour(const std::function<void(Behaviour*)>& fn) {
-  if (holes_ && !iterating_) CompactBehaviours();
+  if (passes_[Behaviour::kAll].holes && !iterating_) CompactPass(Behaviour::kAll);
   struct Pass {
     int& n;
     explicit Pass(int& c) : n(c) { ++n; }
     ~Pass() { --n; }
   } pass(iterating_);
-  const size_t n = behaviours_.size();
+  const auto& list = passes_[Behaviour::kAll].items;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = behaviours_[i]) fn(b);
+    if (Behaviour* b = list[i]) fn(b);
 }
 
 void Scene::CallBehaviours(void (Behaviour::*hook)()) {
-  if (holes_ && !iterating_) CompactBehaviours();
+  const int p = PassOf(hook);
+  if (passes_[p].holes && !iterating_) CompactPass(p);
   ++iterating_;
-  const size_t n = behaviours_.size();
+  // Indexed, not iterated: hooks may register behaviours (the list grows) or drop them (holes).
+  const auto& list = passes_[p].items;
+  const size_t n = list.size();
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    // A crowd's behaviours lie all over the heap: while one runs, ask for the next ones, then for
+    // their objects (hooks mostly read their transform) and those objects' parents.
+    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+    if (i + kAhead / 2 < n)
+      if (const Behaviour* a = list[i + kAhead / 2]) {
+        __builtin_prefetch(a->owner_);
+        if (!(a->skips_ & Behaviour::kNoPrefetch)) a->Prefetch();
+      }
+    if (i + kAhead / 4 < n)
+      if (const Behaviour* a = list[i + kAhead / 4]; a && a->owner_) __builtin_prefetch(a->owner_->parent_);
+    Behaviour* b = list[i];
     if (!b) continue;
     try {
       (b->*hook)();
@@ -497,6 +538,20 @@ void Scene::CallBehaviours(void (Behaviour::*hook)()) {
     }
   }
   --iterating_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Behaviour: reaching a base hook means the behaviour does not have that hook.
+
+void Behaviour::Prefetch() const { skips_ |= kNoPrefetch; }
+
+void Behaviour::Update() { SkipPass(kUpdate); }
+void Behaviour::LateUpdate() { SkipPass(kLate); }
+void Behaviour::FixedUpdate() { SkipPass(kFixed); }
+
+void Behaviour::SkipPass(int pass) {
+  skips_ |= static_cast<unsigned char>(1u << pass);
+  if (SceneObject* o = gameObject()) o->scene()->DropFromPass(this, pass);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: named, ordered children, activation, transforms and components.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Math.h"
+#include "engine/scene/ObjectArena.h"
 
 namespace engine {
 
@@ -17,6 +19,7 @@ class SceneObject;
 // Something attached to a scene object. Subclasses override the hooks they need.
 class Component {
  public:
+  ENGINE_ARENA_ALLOCATED
   virtual ~Component() = default;
   SceneObject* gameObject() const { return owner_; }
   bool enabled() const { return enabled_; }
@@ -42,19 +45,37 @@ class Component {
 
 // A component that takes part in the frame loop while active and enabled.
 // Called in the order in which the behaviours became active.
+//
+// Most behaviours override one hook or two. The base hooks do nothing except take the behaviour
+// out of that hook's pass for good, so a crowd costs the frame loop only the hooks it really has.
+// An override must therefore never call the base hook of Behaviour itself.
 class Behaviour : public Component {
  public:
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // On a cache line of its own: the frame loop reads and asks ahead for the first 64 bytes.
+  ENGINE_ARENA_ALLOCATED_LINE
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
+
+ protected:
+  // Asks early (__builtin_prefetch) for memory that this behaviour's hooks read beyond the
+  // behaviour and its object, which the frame loop already asks for. Called a few behaviours
+  // ahead of each hook. The base version does nothing but take the behaviour out of the asking.
+  virtual void Prefetch() const;
 
  private:
   friend class Scene;
-  int slot_ = -1;  // index in the scene's behaviour list while registered
+  // The scene's behaviour lists: every registered behaviour, then one list per hook.
+  enum Pass { kAll, kUpdate, kLate, kFixed, kPassCount };
+  static constexpr unsigned char kNoPrefetch = 1u << kPassCount;
+  void SkipPass(int pass);
+  int slot_[kPassCount] = {-1, -1, -1, -1};  // index in each list while registered there
+  mutable unsigned char skips_ = 0;          // bit per pass whose hook is not overridden
 };
 
 class SceneObject {
  public:
+  ENGINE_ARENA_ALLOCATED_LINE  // the transform and the parent fill the first cache line
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
@@ -91,7 +112,15 @@ class SceneObject {
   // Transform (local values relative to the parent; world values derived).
   Vec3 localPosition() const { return localPos_; }
   void SetLocalPosition(Vec3 p) { localPos_ = p; }
-  Vec3 localEulerAngles() const { return localEuler_; }
+  // Worked out on first read after a rotation change: movers turn objects every frame, and
+  // few of them are ever asked for their angles.
+  Vec3 localEulerAngles() const {
+    if (eulerStale_) {
+      localEuler_ = localRot_.EulerAngles();
+      eulerStale_ = false;
+    }
+    return localEuler_;
+  }
   void SetLocalEulerAngles(Vec3 e);
   Quat localRotation() const { return localRot_; }
   void SetLocalRotation(Quat q);
@@ -117,11 +146,21 @@ class SceneObject {
     Attach(std::move(c));
     return raw;
   }
+  // The first component that is a T. Answers are remembered (a few types per object) until the
+  // component list changes: tasks ask their agent for the same component every frame.
   template <class T>
   T* GetComponent() const {
+    const void* key = TypeKey<T>();
+    for (const Lookup& l : lookups_)
+      if (l.key == key) return static_cast<T*>(l.hit);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
+    Remember(key, found);
+    return found;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
@@ -152,6 +191,21 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Component;
+  // One remembered GetComponent answer: a per-type key and the component found (or null).
+  struct Lookup {
+    const void* key = nullptr;
+    void* hit = nullptr;
+  };
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  void Remember(const void* key, void* hit) const {
+    lookups_[nextLookup_] = {key, hit};
+    nextLookup_ = (nextLookup_ + 1) % kLookups;
+  }
+  void ForgetLookups() { lookups_ = {}; }
   SceneObject(Scene* s, std::string name);
   void Attach(std::unique_ptr<Component> c);
   void VisitComponents(bool includeInactive, const std::function<void(Component*)>& fn) const;
@@ -160,21 +214,27 @@ class SceneObject {
   void SyncLive(Component* c);
   void VisitImpl(bool includeInactive, const std::function<void(SceneObject*)>& fn);
 
-  Scene* scene_;
-  std::string name_;
-  std::string tag_;
+  // Laid out by use: what every frame reads of a moving object (the transform and the parent)
+  // fills the first cache line, activity and components the second.
+  Vec3 localPos_{};
+  Quat localRot_{};
+  Vec3 localScale_{1, 1, 1};
+  mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_
   int layer_ = 0;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
+  Scene* scene_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;  // cached: activeSelf here and on every ancestor
   bool destroyed_ = false;
   bool queued_ = false;  // waiting in one of the scene's destroy queues
-  Vec3 localPos_{};
-  Vec3 localEuler_{};
-  Quat localRot_{};
-  Vec3 localScale_{1, 1, 1};
+  mutable bool eulerStale_ = false;
+  static constexpr int kLookups = 2;
+  mutable unsigned char nextLookup_ = 0;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  mutable std::array<Lookup, kLookups> lookups_{};
+  std::string name_;
+  std::string tag_;
 };
 
 // The object tree. Owns every object; roots keep their order.
@@ -220,14 +280,17 @@ class Scene {
   void RegisterBehaviour(Behaviour* b);
   void UnregisterBehaviour(Behaviour* b);
   void ForEachBehaviour(const std::function<void(Behaviour*)>& fn);
-  // Calls one hook (&Behaviour::Update, ...) on every registered behaviour, in registration order.
-  // A behaviour registered during the pass waits for the next one.
+  // Calls one hook (&Behaviour::Update, ...) on every registered behaviour that overrides it, in
+  // registration order. A behaviour registered during the pass waits for the next one.
   void CallBehaviours(void (Behaviour::*hook)());
-  int behaviourCount() const { return static_cast<int>(behaviours_.size()) - holes_; }
+  int behaviourCount() const { return passCount(Behaviour::kAll); }
+  // How many registered behaviours one pass still calls (those not yet seen to lack the hook).
+  int hookCount(void (Behaviour::*hook)()) const { return passCount(PassOf(hook)); }
   bool inFrame = false;
 
  private:
   friend class SceneObject;
+  friend class Behaviour;
   // While user hooks run, immediate destruction is queued and done when the outermost hook
   // returns, so no loop up the stack is left holding a freed object.
   struct HookGuard {
@@ -240,20 +303,29 @@ class Scene {
   void Teardown(SceneObject* root);
   void DrainImmediate();
   void Notify(SceneObject* o, ObjectEvent e);
-  void CompactBehaviours();
+  // One behaviour list: may hold nulls (holes) until it is compacted outside a pass.
+  struct PassList {
+    std::vector<Behaviour*> items;
+    int holes = 0;
+  };
+  static int PassOf(void (Behaviour::*hook)());
+  int passCount(int pass) const {
+    return static_cast<int>(passes_[pass].items.size()) - passes_[pass].holes;
+  }
+  void DropFromPass(Behaviour* b, int pass);
+  void CompactPass(int pass);
   std::vector<std::unique_ptr<SceneObject>>& SiblingsOf(SceneObject* o);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<SceneObject*> immediateQueue_;
   std::vector<std::unique_ptr<Component>> removedComponents_;  // freed when hooks are done
-  std::vector<Behaviour*> behaviours_;  // may hold nulls while iterating
+  PassList passes_[Behaviour::kPassCount];
   struct Listener { int handle; ObjectListener fn; };
   std::vector<std::unique_ptr<Listener>> listeners_;  // boxed: adding while telling moves no callable
   int nextListener_ = 1;
   int notifying_ = 0;
   int iterating_ = 0;
-  int holes_ = 0;
   int hookDepth_ = 0;
   bool draining_ = false;
 };

@@ -69,6 +69,8 @@ void AIBase::PlayAnim(const std::string&, std::function<void()>) {}
 
 void AIBase::ShowState(StateIcon icon) { Tips()->ShowState(icon); }
 
+void AIBase::Prefetch() const { __builtin_prefetch(&_ai); }
+
 void AIBase::Update() {
   if (!_ai || !_ai->canMove || !_ai->reachedDestination()) return;
   IsReach = true;

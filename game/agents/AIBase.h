@@ -53,6 +53,8 @@ class AIBase : public PoolObj, public WorldAgent {
   void Update() override;
 
  protected:
+  // Update's fields lie deep in a large object: ask for them with the frame loop's look-ahead.
+  void Prefetch() const override;
   // Loads a tree by name into the agent's tree component; an empty name loads none.
   void LoadTree(std::string_view name);
   // Puts the agent at a point and forgets any destination of its last use.

@@ -264,3 +264,46 @@ TEST(TreeRun, EachAgentHasItsOwnTasksAndVariables) {
   EXPECT_EQ(t1->FindTasks<ProbeTask>().size(), 1u);
   EXPECT_NE(t1->FindTasks<ProbeTask>()[0], t2->FindTasks<ProbeTask>()[0]);
 }
+
+// A running task is ticked without walking down to it again; when it finishes, its parents carry
+// on exactly as a walk from the root would.
+TEST(TreeRun, LongRunningTasksInDeepTreesFinishAsIfWalkedFromTheRoot) {
+  Agent agent(Tree(R"({"type":"Sequence","children":[
+      {"type":"Repeat","count":2,"children":[{"type":"Sequence","children":[
+          {"type":"Probe","id":"a","script":["R","S"]},
+          {"type":"Inverter","children":[{"type":"Probe","id":"b","script":["R","F"]}]}]}]},
+      {"type":"Selector","children":[
+          {"type":"Probe","id":"c","script":["R","F"]},
+          {"type":"ForceSuccess","children":[{"type":"Probe","id":"d","script":["R","R","F"]}]}]},
+      {"type":"Probe","id":"e","script":["R"]}]})"));
+  const Journal ticks[] = {
+      {"a.start", "a.update"},
+      {"a.update", "a.end", "b.start", "b.update"},
+      {"b.update", "b.end"},  // the first round is done; the repeat asks for another
+      {"a.start", "a.update"},
+      {"a.update", "a.end", "b.start", "b.update"},
+      {"b.update", "b.end", "c.start", "c.update"},
+      {"c.update", "c.end", "d.start", "d.update"},
+      {"d.update"},
+      {"d.update", "d.end", "e.start", "e.update"},
+      {"e.update"},
+  };
+  for (size_t i = 0; i < std::size(ticks); ++i) {
+    SCOPED_TRACE("tick " + std::to_string(i + 1));
+    TheJournal().clear();
+    agent.tree->Tick();
+    EXPECT_EQ(TheJournal(), ticks[i]);
+    EXPECT_EQ(agent.tree->status(), Status::Running);
+  }
+  // Stopping ends the task that runs; a restart walks from the root again.
+  TheJournal().clear();
+  agent.obj->SetActive(false);
+  EXPECT_EQ(TheJournal(), (Journal{"e.end"}));
+  agent.obj->SetActive(true);
+  agent.tree->Tick();
+  agent.tree->Tick();
+  agent.tree->Restart();
+  agent.tree->Tick();
+  EXPECT_EQ(TheJournal(), (Journal{"e.end", "a.start", "a.update", "a.update", "a.end", "b.start", "b.update", "b.end",
+                                   "a.start", "a.update"}));
+}

@@ -176,3 +176,122 @@ TEST(Trigger, BodiesWithShapesOverlapExactly) {
   b2->SetPosition({10 + 2.2f * d, 0, 2.2f * d});
   EXPECT_TRUE(c1->Overlaps(*c2));
 }
+
+TEST(Trigger, ACrowdEntersAndLeavesInTheOrderItsBodiesStarted) {
+  EngineWorld world;
+  auto& s = world.scene();
+  auto* lobby = Box(s, "Lobby", {0, 0, 0}, {4, 2, 4}, 0, true);
+  auto* counter = lobby->AddComponent<Counter>();
+  std::vector<SceneObject*> crowd;
+  std::vector<std::string> enters, exits;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "G" + std::to_string(i);
+    crowd.push_back(Walker(s, name.c_str(), {50, 0, 0}));
+    enters.push_back("enter " + name);
+    exits.push_back("exit " + name);
+  }
+  world.Step(0.02f);
+  for (size_t i = 0; i < crowd.size(); ++i) crowd[i]->SetPosition({0.2f * static_cast<float>(i % 7) - 0.6f, 0, 0});
+  world.Step(0.02f);
+  EXPECT_EQ(counter->log, enters);
+  EXPECT_EQ(lobby->GetComponent<physics::Collider>()->bodiesInside().size(), crowd.size());
+
+  // One leaves by switching off, then the rest walk out together.
+  counter->log.clear();
+  crowd[150]->SetActive(false);
+  for (auto* g : crowd) g->SetPosition({50, 0, 0});
+  world.Step(0.02f);
+  exits.erase(exits.begin() + 150);
+  exits.insert(exits.begin(), "exit G150");
+  EXPECT_EQ(counter->log, exits);
+  EXPECT_TRUE(lobby->GetComponent<physics::Collider>()->bodiesInside().empty());
+}
+
+TEST(Trigger, ABodyInTwoVolumesLeavesThemInTheirOrder) {
+  EngineWorld world;
+  auto& s = world.scene();
+  std::vector<std::string> log;
+  auto* outer = Box(s, "Outer", {0, 0, 0}, {10, 2, 10}, 0, true);
+  auto* inner = Box(s, "Inner", {0, 0, 0}, {2, 2, 2}, 0, true);
+  auto* bus = Walker(s, "Bus", {0, 0, 0});
+  auto* outerCounter = outer->AddComponent<Counter>();
+  auto* innerCounter = inner->AddComponent<Counter>();
+  world.Step(0.02f);
+  ASSERT_EQ(outerCounter->inside.size(), 1u);
+  ASSERT_EQ(innerCounter->inside.size(), 1u);
+
+  outerCounter->log.clear();
+  innerCounter->log.clear();
+  bus->SetActive(false);
+  EXPECT_EQ(outerCounter->log, (std::vector<std::string>{"exit Bus"}));
+  EXPECT_EQ(innerCounter->log, (std::vector<std::string>{"exit Bus"}));
+
+  // A volume switched off by an earlier volume's listener forgets the body without telling.
+  struct SwitchOff : engine::Component, physics::TriggerListener {
+    engine::Component* other = nullptr;
+    void OnTriggerExit(const physics::TriggerContact&) override { other->SetEnabled(false); }
+  };
+  bus->SetActive(true);
+  world.Step(0.02f);
+  outer->AddComponent<SwitchOff>()->other = inner->GetComponent<physics::BoxCollider>();
+  innerCounter->log.clear();
+  bus->SetActive(false);
+  EXPECT_TRUE(innerCounter->log.empty());
+  EXPECT_TRUE(inner->GetComponent<physics::Collider>()->bodiesInside().empty());
+}
+
+TEST(Trigger, ABodysShapeFollowsTheCollidersOnItsObject) {
+  EngineWorld world;
+  auto& s = world.scene();
+  auto* door = Box(s, "Door", {0, 0, 0}, {2, 2, 2}, 0, true);
+  auto* counter = door->AddComponent<Counter>();
+  auto* guest = Walker(s, "Guest", {2.5f, 0, 0});  // a point, outside
+  world.Step(0.02f);
+  EXPECT_TRUE(counter->inside.empty());
+
+  auto* body = guest->AddComponent<physics::SphereCollider>();  // now a ball reaching the door
+  body->radius = 2;
+  world.Step(0.02f);
+  EXPECT_EQ(counter->log, (std::vector<std::string>{"enter Guest"}));
+
+  body->SetEnabled(false);  // a point again
+  world.Step(0.02f);
+  body->SetEnabled(true);
+  world.Step(0.02f);
+  guest->RemoveComponent(body);
+  world.Step(0.02f);
+  EXPECT_EQ(counter->log, (std::vector<std::string>{"enter Guest", "exit Guest", "enter Guest", "exit Guest"}));
+
+  // A trigger volume on the body's own object is no part of its shape.
+  auto* own = guest->AddComponent<physics::SphereCollider>();
+  own->radius = 2;
+  own->isTrigger = true;
+  world.Step(0.02f);
+  EXPECT_TRUE(counter->inside.empty());
+}
+
+TEST(Trigger, AListenerThatDestroysAnotherBodyMidStepIsSafe) {
+  EngineWorld world;
+  auto& s = world.scene();
+  auto* gate = Box(s, "Gate", {0, 0, 0}, {4, 2, 4}, 0, true);
+  auto* counter = gate->AddComponent<Counter>();
+  auto* a = Walker(s, "A", {0, 0, 0});
+  auto* b = Walker(s, "B", {0, 0, 0});
+  auto* c = Walker(s, "C", {0, 0, 0});
+  struct Remover : engine::Component, physics::TriggerListener {
+    SceneObject* victim = nullptr;
+    void OnTriggerEnter(const physics::TriggerContact& t) override {
+      if (victim && t.bodyObject != victim) {
+        t.bodyObject->scene()->DestroyImmediate(victim);
+        victim = nullptr;
+      }
+    }
+  };
+  gate->AddComponent<Remover>()->victim = b;
+  world.Step(0.02f);
+  EXPECT_EQ(counter->log, (std::vector<std::string>{"enter A", "enter C"}));
+  EXPECT_EQ(counter->inside, (std::vector<SceneObject*>{a, c}));
+  a->SetPosition({50, 0, 0});
+  world.Step(0.02f);
+  EXPECT_EQ(counter->inside, (std::vector<SceneObject*>{c}));
+}

@@ -90,6 +90,15 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
 
   child->LookAt({10, 4, -5});
   ExpectNear(child->forward(), {0, 0, -1});
+
+  // Angles given stay as given; after a turn they follow the rotation (worked out when read).
+  child->SetLocalEulerAngles({0, 450, 0});
+  EXPECT_EQ(child->localEulerAngles().y, 450);
+  child->SetLocalRotation(Quat::Euler({0, 30, 0}));
+  child->SetLocalRotation(Quat::Euler({0, 60, 0}));
+  ExpectSameAngles(child->localEulerAngles(), {0, 60, 0});
+  child->SetParent(nullptr);
+  ExpectSameAngles(child->localEulerAngles(), {0, 150, 0});
 }
 
 TEST(Transform, ReparentingKeepsWorldPlacementOnlyWhenAsked) {
