@@ -98,7 +98,7 @@ class FieldReader {
   template <class C>
   void ReadRef(std::string_view key, C*& out) {
     std::string k(key);
-    AddRef(key, [this, &out, k](SceneObject* o) {
+    AddRef(key, [&out, k](SceneObject* o) {
       out = o ? o->GetComponent<C>() : nullptr;
       if (o && !out) return "object \"" + o->name() + "\" of field \"" + k + "\" lacks the needed component";
       return std::string();

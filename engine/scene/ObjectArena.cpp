@@ -79,7 +79,7 @@ Pool& ThePool() {
   return *pool;
 }
 
-std::size_t Units(std::size_t bytes, std::size_t unit) { return ((bytes == 0 ? 1 : bytes) + unit - 1) / unit; }
+[[maybe_unused]] std::size_t Units(std::size_t bytes, std::size_t unit) { return ((bytes == 0 ? 1 : bytes) + unit - 1) / unit; }
 
 }  // namespace
 
@@ -97,6 +97,7 @@ void* Allocate(std::size_t bytes) {
 void Free(void* p, std::size_t bytes) noexcept {
   if (!p) return;
 #ifdef ENGINE_ARENA_OFF
+  (void)bytes;
   ::operator delete(p);
 #else
   if (bytes > kLargest) {
@@ -122,6 +123,7 @@ void* AllocateLine(std::size_t bytes) {
 void FreeLine(void* p, std::size_t bytes) noexcept {
   if (!p) return;
 #ifdef ENGINE_ARENA_OFF
+  (void)bytes;
   ::operator delete(p);
 #else
   if (bytes > kLargest) {

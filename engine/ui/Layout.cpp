@@ -18,16 +18,16 @@ namespace {
 
 // Bit for bit: a value that did not change at all (a -0 for a 0 counts as a change).
 bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool Same(Vec2 a, Vec2 b) { return Same(a.x, b.x) & Same(a.y, b.y); }
-bool Same(const Vec3& a, const Vec3& b) { return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z); }
+bool Same(Vec2 a, Vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+bool Same(const Vec3& a, const Vec3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 bool Same(const Quat& a, const Quat& b) {
-  return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z) & Same(a.w, b.w);
+  return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w);
 }
 bool Same(const Rect& a, const Rect& b) {
-  return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.width, b.width) & Same(a.height, b.height);
+  return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.width, b.width) && Same(a.height, b.height);
 }
 bool Same(const Affine2& a, const Affine2& b) {
-  return Same(a.a, b.a) & Same(a.b, b.b) & Same(a.c, b.c) & Same(a.d, b.d) & Same(a.tx, b.tx) & Same(a.ty, b.ty);
+  return Same(a.a, b.a) && Same(a.b, b.b) && Same(a.c, b.c) && Same(a.d, b.d) && Same(a.tx, b.tx) && Same(a.ty, b.ty);
 }
 
 float Comp(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -71,7 +71,9 @@ struct LayoutPass {
   // The element's RectTransform: layouts put it first, which needs no cast to find.
   static RectTransform* RectOf(const SceneObject* o) {
     const auto& cs = o->components();
-    if (!cs.empty() && &typeid(*cs.front()) == &typeid(RectTransform)) return static_cast<RectTransform*>(cs.front().get());
+    if (cs.empty()) return nullptr;
+    const Component& first = *cs.front();
+    if (&typeid(first) == &typeid(RectTransform)) return static_cast<RectTransform*>(cs.front().get());
     return o->GetComponent<RectTransform>();
   }
 
@@ -79,8 +81,10 @@ struct LayoutPass {
     RectTransform::Parts& p = rt.parts_;
     const auto& cs = rt.gameObject()->components();
     bool same = p.seen.size() == cs.size();
-    for (size_t i = 0; same && i < cs.size(); ++i)
-      same = p.seen[i].first == cs[i].get() && p.seen[i].second == &typeid(*cs[i]);
+    for (size_t i = 0; same && i < cs.size(); ++i) {
+      const Component& c = *cs[i];
+      same = p.seen[i].first == &c && p.seen[i].second == &typeid(c);
+    }
     if (!same) Refresh(p, cs);
     return p;
   }

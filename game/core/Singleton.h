@@ -14,6 +14,12 @@
 
 namespace ZorviGame {
 
+struct ContextSlot {
+  std::uint64_t epoch = 0;
+  const class GameContext* context = nullptr;
+  void* instance = nullptr;
+};
+
 class GameContext {
  public:
   GameContext();
@@ -66,11 +72,7 @@ class GameContext {
  private:
   // The last answer for T, so a lookup (managers are asked for all the time) skips the map: good
   // while nothing was installed in any context, and no context made or gone, since it was kept.
-  struct Slot {
-    std::uint64_t epoch = 0;
-    const GameContext* context = nullptr;
-    void* instance = nullptr;
-  };
+  using Slot = ContextSlot;
   template <class T>
   static inline Slot slot_{};
   static inline std::uint64_t epoch_ = 1;

@@ -29,9 +29,9 @@ void FaceCamera(engine::SceneObject* o) {
 namespace {
 // Bit for bit, so the shortcut never stands in for a rotation that would come out different.
 bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool Same(const engine::Vec3& a, const engine::Vec3& b) { return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z); }
+bool Same(const engine::Vec3& a, const engine::Vec3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 bool Same(const engine::Quat& a, const engine::Quat& b) {
-  return Same(a.x, b.x) & Same(a.y, b.y) & Same(a.z, b.z) & Same(a.w, b.w);
+  return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w);
 }
 }  // namespace
 

@@ -113,6 +113,7 @@ TEST(Activation, HookThatTogglesOrDestroysDuringPropagationLeavesAConsistentTree
   EXPECT_TRUE(probe1->isActiveAndEnabled());
   EXPECT_EQ(j, (Journal{"OnDisable c1", "OnEnable c1"}));
   EXPECT_EQ(scene.behaviourCount(), 1);
+  probe1->onDisable = nullptr;  // the hook refers to locals that die before the world's teardown
 }
 
 TEST(Activation, ListenersHearDeactivationOfEveryObjectThatGoesDark) {

@@ -49,7 +49,10 @@ struct Row {
   std::string ID;
   int Price = 0;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Row, ID, Price)
+void from_json(const nlohmann::json& j, Row& r) {
+  r.ID = j.value("ID", std::string());
+  r.Price = j.value("Price", 0);
+}
 
 TEST(Files, ReadsTextAndTables) {
   GameWorld world;
