@@ -9,6 +9,9 @@ namespace engine {
 class Engine;
 class ManualWallClock;
 }  // namespace engine
+namespace ZorviGame {
+class ResortSession;
+}  // namespace ZorviGame
 
 namespace app {
 
@@ -41,6 +44,10 @@ bool PrepareStoreFolder(const std::string& storePath, std::string* error);
 // opened; the message names the file and the cause and has been printed.
 std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& common, const std::string& storePath,
                                            bool virtualClock, engine::ManualWallClock** wall = nullptr);
+
+// Runs the resort headless until it has played `gameSeconds` in all, in frames of 1/60 s of device
+// time (the last one shorter), moving the virtual device clock along.
+void RunUntil(ZorviGame::ResortSession& resort, engine::ManualWallClock& wall, double gameSeconds, double speed);
 
 struct SimOptions {
   double seconds = 60;

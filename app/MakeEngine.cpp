@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -6,6 +7,7 @@
 #include "AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
+#include "game/agents/ResortSession.h"
 
 namespace app {
 
@@ -32,6 +34,15 @@ std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& common, const st
   }
   engine::Time::SetTimeScale(static_cast<float>(common.speed));
   return engine;
+}
+
+void RunUntil(ZorviGame::ResortSession& resort, engine::ManualWallClock& wall, double gameSeconds, double speed) {
+  constexpr double kFrame = 1.0f / 60.0f;  // the float frame the game has always stepped
+  while (resort.GameSeconds() + 1e-9 < gameSeconds) {
+    const float dt = static_cast<float>(std::min(kFrame, (gameSeconds - resort.GameSeconds()) / speed));
+    resort.Step(dt);
+    wall.Advance(dt);
+  }
 }
 
 }  // namespace app

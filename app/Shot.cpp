@@ -20,10 +20,6 @@
 
 namespace app {
 
-namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-}  // namespace
-
 bool ParseSize(const std::string& text, int& width, int& height) {
   const auto x = text.find_first_of("xX");
   if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
@@ -92,12 +88,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     return kExitEnvironment;
   }
 
-  while (resort.GameSeconds() + 1e-9 < shot.seconds) {
-    const double left = (shot.seconds - resort.GameSeconds()) / common.speed;
-    const float dt = static_cast<float>(std::min<double>(kFrame, left));
-    resort.Step(dt);
-    wall->Advance(dt);
-  }
+  RunUntil(resort, *wall, shot.seconds, common.speed);
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
@@ -108,10 +99,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     }
     ZorviGame::MapTapHandler::Install(map)->Tap(building);
     // Long enough for the glide and the panel's opening motion.
-    for (double t = 0; t < 4.0; t += kFrame) {
-      resort.Step(static_cast<float>(kFrame));
-      wall->Advance(static_cast<float>(kFrame));
-    }
+    RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

@@ -19,10 +19,6 @@
 
 namespace app {
 
-namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-}  // namespace
-
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
   const std::string storePath = common.store.value_or(":memory:");
   if (!std::filesystem::is_directory(common.content)) {
@@ -65,12 +61,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   // Game time is device time times --speed; the frames are 1/60 s of device time.
   const double gameSeconds = sim.seconds * common.speed;
   const auto start = std::chrono::steady_clock::now();
-  while (resort.GameSeconds() + 1e-9 < gameSeconds) {
-    const double left = (gameSeconds - resort.GameSeconds()) / common.speed;
-    const float dt = static_cast<float>(std::min<double>(kFrame, left));
-    resort.Step(dt);
-    wall->Advance(dt);
-  }
+  RunUntil(resort, *wall, gameSeconds, common.speed);
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   char setting[256];
