@@ -88,10 +88,6 @@ HumanBase* CarBase::CreateCustomer(engine::SceneObject* parent) {
 
 // ---- Kinds ------------------------------------------------------------------------------------
 
-namespace {
-bool InFirstTutorial() { return !IsGuideClear(GuideID::新手引导); }
-}  // namespace
-
 std::string Bus::PassengerPool() const {
   if (InFirstTutorial()) return "Customer1";
   return "Customer" + std::to_string(engine::Random::Range(1, 6));

@@ -21,8 +21,6 @@ constexpr float kTowelShown = 2.0f;
 constexpr float kTowelHidden = 2.167f;
 constexpr float kTipsY = 1.2f;
 
-bool InFirstTutorial() { return !IsGuideClear(GuideID::新手引导); }
-
 void ReportGuideStep(int step) { EventManager::Instance()->Send(EventID::FinishOneGuide, {step}); }
 
 engine::SceneObject* FindBelow(engine::SceneObject* root, std::string_view name) {

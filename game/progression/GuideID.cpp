@@ -49,6 +49,8 @@ std::string GuideKey(GuideID id) { return UserData::GuideID + GuideName(id); }
 
 bool IsGuideClear(GuideID id) { return GameDataManager::Instance()->GetInt(GuideKey(id), 0) == 1; }
 
+bool InFirstTutorial() { return !IsGuideClear(GuideID::新手引导); }
+
 void MarkGuideClear(GuideID id) { GameDataManager::Instance()->SetInt(GuideKey(id), 1); }
 
 }  // namespace ZorviGame

@@ -30,6 +30,8 @@ std::optional<GuideID> ParseGuideID(std::string_view name);
 std::string GuideKey(GuideID id);
 // Read afresh from the store on every call.
 bool IsGuideClear(GuideID id);
+// The first tutorial ("新手引导") is not done yet.
+bool InFirstTutorial();
 // Stores 1 under the tutorial's key (the tutorial manager and its completing task call this).
 void MarkGuideClear(GuideID id);
 

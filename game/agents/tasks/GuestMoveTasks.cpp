@@ -11,11 +11,12 @@
 
 namespace ZorviGame {
 
+using tasks::HumanOf;
+using tasks::kPeoplePath;
+
 using bt::Status;
 
 namespace {
-constexpr int kPeoplePath = 0;
-HumanBase* HumanOf(const bt::Node& n) { return tasks::AgentAs<HumanBase>(n); }
 const char* kRangeForm = "a path range (\"人物路径\" … \"前厅\", or 0 … 5)";
 }  // namespace
 

@@ -6,13 +6,12 @@
 
 namespace ZorviGame {
 
+using tasks::HumanOf;
+using tasks::kPeoplePath;
+
 using bt::Status;
 
 namespace {
-constexpr int kPeoplePath = 0;
-
-HumanBase* HumanOf(const bt::Node& n) { return tasks::AgentAs<HumanBase>(n); }
-
 bool Built(const UsingBuilding& u) { return u.Building && u.Building->Level() > 0; }
 }  // namespace
 

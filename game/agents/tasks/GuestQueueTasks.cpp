@@ -8,13 +8,12 @@
 
 namespace ZorviGame {
 
+using tasks::HumanOf;
+using tasks::kPeoplePath;
+
 using bt::Status;
 
 namespace {
-constexpr int kPeoplePath = 0;
-
-HumanBase* HumanOf(const bt::Node& n) { return tasks::AgentAs<HumanBase>(n); }
-
 std::string ArgText(const std::any& a) {
   if (auto* s = std::any_cast<std::string>(&a)) return *s;
   if (auto* c = std::any_cast<const char*>(&a)) return *c ? *c : "";

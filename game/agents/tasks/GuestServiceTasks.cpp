@@ -9,10 +9,12 @@
 
 namespace ZorviGame {
 
+using tasks::HumanOf;
+using tasks::kPeoplePath;
+
 using bt::Status;
 
 namespace {
-constexpr int kPeoplePath = 0;
 constexpr float kSeatSnap = 0.3f;
 }  // namespace
 

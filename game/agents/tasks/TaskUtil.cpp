@@ -1,5 +1,6 @@
 #include "game/agents/tasks/TaskUtil.h"
 
+#include "game/agents/HumanBase.h"
 #include "game/agents/ResortStats.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/EquipmentBase.h"
@@ -75,5 +76,7 @@ void ClaimStation(EquipmentBase* station, engine::SceneObject* agent) {
 }
 
 PointNode* FindNode(const std::string& name) { return PointManager::Instance()->FindNode(name); }
+
+HumanBase* HumanOf(const engine::bt::Node& n) { return AgentAs<HumanBase>(n); }
 
 }  // namespace ZorviGame::tasks

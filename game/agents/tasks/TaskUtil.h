@@ -16,6 +16,7 @@ namespace ZorviGame {
 
 class AIBase;
 class EquipmentBase;
+class HumanBase;
 struct QueueData;
 
 namespace tasks {
@@ -25,6 +26,10 @@ T* AgentAs(const engine::bt::Node& n) {
   engine::SceneObject* o = n.gameObject();
   return o ? o->GetComponent<T>() : nullptr;
 }
+// The guest or staff member a task runs on.
+HumanBase* HumanOf(const engine::bt::Node& n);
+// The path range people walk on ("人物路径").
+inline constexpr int kPeoplePath = 0;
 
 // Enum settings: the member's name ("Login", "前厅", "人物路径", "排队已满") or its number.
 bool ParseEventID(const nlohmann::json& j, EventID& out);
