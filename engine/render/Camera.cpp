@@ -22,7 +22,7 @@ Basis BasisOf(const Camera& c) {
 }  // namespace
 
 namespace {
-std::unordered_map<const Scene*, std::vector<Camera*>>& Registry() {
+std::unordered_map<const Scene*, std::vector<Camera*>>& CameraLists() {
   static std::unordered_map<const Scene*, std::vector<Camera*>> r;
   return r;
 }
@@ -33,14 +33,14 @@ Camera::~Camera() { Unlist(); }
 void Camera::OnEnable() {
   if (listed_) return;
   listed_ = gameObject()->scene();
-  Registry()[listed_].push_back(this);
+  CameraLists()[listed_].push_back(this);
 }
 
 void Camera::OnDisable() { Unlist(); }
 
 void Camera::Unlist() {
   if (!listed_) return;
-  auto& r = Registry();
+  auto& r = CameraLists();
   if (auto it = r.find(listed_); it != r.end()) {
     std::erase(it->second, this);
     if (it->second.empty()) r.erase(it);
@@ -50,7 +50,7 @@ void Camera::Unlist() {
 
 const std::vector<Camera*>& Camera::All(const Scene* scene) {
   static const std::vector<Camera*> none;
-  auto& r = Registry();
+  auto& r = CameraLists();
   auto it = r.find(scene);
   return it == r.end() ? none : it->second;
 }

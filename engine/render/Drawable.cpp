@@ -6,7 +6,7 @@
 namespace engine::render {
 
 namespace {
-std::unordered_map<const Scene*, std::vector<Drawable*>>& Registry() {
+std::unordered_map<const Scene*, std::vector<Drawable*>>& DrawableLists() {
   static std::unordered_map<const Scene*, std::vector<Drawable*>> r;
   return r;
 }
@@ -21,7 +21,7 @@ Vec3 Drawable::SortPoint() const { return gameObject()->position(); }
 
 const std::vector<Drawable*>& Drawable::All(const Scene* scene) {
   static const std::vector<Drawable*> empty;
-  auto& r = Registry();
+  auto& r = DrawableLists();
   auto it = r.find(scene);
   return it == r.end() ? empty : it->second;
 }
@@ -29,7 +29,7 @@ const std::vector<Drawable*>& Drawable::All(const Scene* scene) {
 void Drawable::OnEnable() {
   if (registered_) return;
   scene_ = gameObject()->scene();
-  Registry()[scene_].push_back(this);
+  DrawableLists()[scene_].push_back(this);
   registered_ = true;
 }
 
@@ -39,7 +39,7 @@ void Drawable::OnDisable() { Unregister(); }
 
 void Drawable::Unregister() {
   if (!registered_) return;
-  auto& r = Registry();
+  auto& r = DrawableLists();
   auto it = r.find(scene_);
   if (it != r.end()) {
     auto& v = it->second;

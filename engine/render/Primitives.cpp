@@ -14,7 +14,6 @@ namespace engine::render {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr Color kShadowColor{0.05f, 0.08f, 0.1f, 0.22f};
 
 float Horizontal(const WorldFrame& f) { return std::max(std::abs(f.s.x), std::abs(f.s.z)); }

@@ -21,7 +21,6 @@ static_assert(std::endian::native == std::endian::little, "pixels are packed for
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kLanes = 0x00FF00FFu;
 constexpr size_t kSlack = 4;
 

@@ -16,7 +16,6 @@ namespace engine::render {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 bool InMask(const Camera& cam, const SceneObject* o) {
   int l = o->layer();

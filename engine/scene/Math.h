@@ -1,8 +1,11 @@
 #pragma once
 // Small value types for the world and the UI. y is up; angles are in degrees.
 #include <cmath>
+#include <numbers>
 
 namespace engine {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 struct Vec2 {
   float x = 0, y = 0;

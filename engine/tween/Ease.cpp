@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <utility>
+
+#include "engine/scene/Math.h"
 
 namespace engine::tween {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr std::array<std::pair<Ease, std::string_view>, 13> kNames{{
     {Ease::Linear, "Linear"},

@@ -13,7 +13,7 @@
 namespace engine::ui {
 
 namespace {
-std::unordered_map<const Scene*, std::vector<Canvas*>>& Registry() {
+std::unordered_map<const Scene*, std::vector<Canvas*>>& CanvasLists() {
   static std::unordered_map<const Scene*, std::vector<Canvas*>> r;
   return r;
 }
@@ -27,14 +27,14 @@ void Canvas::OnEnable() {
   Drawable::OnEnable();
   if (listed_) return;
   listScene_ = gameObject()->scene();
-  Registry()[listScene_].push_back(this);
+  CanvasLists()[listScene_].push_back(this);
   listed_ = true;
 }
 
 void Canvas::OnDisable() {
   Drawable::OnDisable();
   if (!listed_) return;
-  auto& r = Registry();
+  auto& r = CanvasLists();
   if (auto it = r.find(listScene_); it != r.end()) {
     auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -95,7 +95,7 @@ void Canvas::Draw(const render::WorldView& v) {
 
 std::vector<Canvas*> Canvas::RootCanvases(const Scene* scene) {
   std::vector<Canvas*> out;
-  auto& r = Registry();
+  auto& r = CanvasLists();
   auto it = r.find(scene);
   if (it == r.end()) return out;
   for (Canvas* c : it->second)
@@ -111,7 +111,7 @@ std::vector<Canvas*> Canvas::ScreenCanvases(const Scene* scene) {
 
 void Canvas::ScreenCanvases(const Scene* scene, std::vector<Canvas*>& out) {
   out.clear();
-  auto& r = Registry();
+  auto& r = CanvasLists();
   auto it = r.find(scene);
   if (it == r.end()) return;
   // The cheap test first: the world holds a canvas over every agent and building, and the root

@@ -70,7 +70,6 @@ UVPoint At(const Rect& r, Vec2 p) {
 
 // The radial fill as a fan around the centre: start, every corner swept over, end.
 void RadialFan(const Rect& r, float amount, int origin, bool clockwise, std::vector<UVPoint>& out) {
-  constexpr float kPi = 3.14159265358979f;
   const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
   const float start = starts[std::clamp(origin, 0, 3)];
   const float sweep = amount * 2 * kPi * (clockwise ? -1 : 1);

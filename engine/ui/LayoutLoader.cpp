@@ -28,7 +28,7 @@ using nlohmann::json;
 
 namespace {
 
-std::map<std::string, LayoutComponentFn, std::less<>>& Registry() {
+std::map<std::string, LayoutComponentFn, std::less<>>& ComponentReaders() {
   static std::map<std::string, LayoutComponentFn, std::less<>> r;
   return r;
 }
@@ -643,7 +643,7 @@ class Loader : public LayoutReader {
     path_.push_back(name);
     for (auto it = n->begin(); it != n->end(); ++it) {
       if (kNodeKeys.count(it.key())) continue;
-      bool known = Registry().count(it.key()) > 0;
+      bool known = ComponentReaders().count(it.key()) > 0;
       for (auto& [k, fn] : Builtins()) known = known || it.key() == k;
       if (!known) Fail("unknown key or component \"" + it.key() + "\"");
     }
@@ -651,7 +651,7 @@ class Loader : public LayoutReader {
     ApplyRect(*n, *o, *rt);
     for (auto& [k, fn] : Builtins())
       if (!failed() && n->contains(k)) fn(o, (*n)[k], *this);
-    for (auto& [k, fn] : Registry())
+    for (auto& [k, fn] : ComponentReaders())
       if (!failed() && n->contains(k)) fn(o, (*n)[k], *this);
     if (n->contains("children")) {
       const json& kids = (*n)["children"];
@@ -763,7 +763,7 @@ LayoutResult Build(const json& doc, const std::string& source, SceneObject* pare
 
 }  // namespace
 
-void RegisterLayoutComponent(std::string type, LayoutComponentFn fn) { Registry()[std::move(type)] = std::move(fn); }
+void RegisterLayoutComponent(std::string type, LayoutComponentFn fn) { ComponentReaders()[std::move(type)] = std::move(fn); }
 
 void ApplyTextSettings(Text& text, const json& settings, LayoutReader& reader, std::initializer_list<const char*> extraKeys) {
   ReadTextSettings(text, settings, reader, extraKeys);

@@ -14,7 +14,6 @@
 namespace engine::ui {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 }
 
 void FillLocalRect(const UIDrawArgs& a, Rect r, Color c, float radius) {
