@@ -81,59 +81,42 @@ Pool& ThePool() {
 
 [[maybe_unused]] std::size_t Units(std::size_t bytes, std::size_t unit) { return ((bytes == 0 ? 1 : bytes) + unit - 1) / unit; }
 
+// `line`: the object starts on a cache line of its own.
+void* AllocateAligned(std::size_t bytes, bool line) {
+#ifdef ENGINE_ARENA_OFF
+  (void)line;
+  return ::operator new(bytes);
+#else
+  if (bytes > kLargest) return ::operator new(bytes);
+  const std::size_t unit = line ? kLine : kGrain;
+  const std::size_t u = Units(bytes, unit);
+  Pool& pool = ThePool();
+  return pool.Take(u * unit, unit, (line ? pool.freeLine : pool.free)[u - 1]);
+#endif
+}
+
+void FreeAligned(void* p, std::size_t bytes, bool line) noexcept {
+  if (!p) return;
+#ifdef ENGINE_ARENA_OFF
+  (void)bytes;
+  (void)line;
+  ::operator delete(p);
+#else
+  if (bytes > kLargest) {
+    ::operator delete(p);
+    return;
+  }
+  const std::size_t unit = line ? kLine : kGrain;
+  Pool& pool = ThePool();
+  pool.Give(p, (line ? pool.freeLine : pool.free)[Units(bytes, unit) - 1]);
+#endif
+}
 }  // namespace
 
-void* Allocate(std::size_t bytes) {
-#ifdef ENGINE_ARENA_OFF
-  return ::operator new(bytes);
-#else
-  if (bytes > kLargest) return ::operator new(bytes);
-  const std::size_t u = Units(bytes, kGrain);
-  Pool& pool = ThePool();
-  return pool.Take(u * kGrain, kGrain, pool.free[u - 1]);
-#endif
-}
-
-void Free(void* p, std::size_t bytes) noexcept {
-  if (!p) return;
-#ifdef ENGINE_ARENA_OFF
-  (void)bytes;
-  ::operator delete(p);
-#else
-  if (bytes > kLargest) {
-    ::operator delete(p);
-    return;
-  }
-  Pool& pool = ThePool();
-  pool.Give(p, pool.free[Units(bytes, kGrain) - 1]);
-#endif
-}
-
-void* AllocateLine(std::size_t bytes) {
-#ifdef ENGINE_ARENA_OFF
-  return ::operator new(bytes);
-#else
-  if (bytes > kLargest) return ::operator new(bytes);
-  const std::size_t u = Units(bytes, kLine);
-  Pool& pool = ThePool();
-  return pool.Take(u * kLine, kLine, pool.freeLine[u - 1]);
-#endif
-}
-
-void FreeLine(void* p, std::size_t bytes) noexcept {
-  if (!p) return;
-#ifdef ENGINE_ARENA_OFF
-  (void)bytes;
-  ::operator delete(p);
-#else
-  if (bytes > kLargest) {
-    ::operator delete(p);
-    return;
-  }
-  Pool& pool = ThePool();
-  pool.Give(p, pool.freeLine[Units(bytes, kLine) - 1]);
-#endif
-}
+void* Allocate(std::size_t bytes) { return AllocateAligned(bytes, false); }
+void Free(void* p, std::size_t bytes) noexcept { FreeAligned(p, bytes, false); }
+void* AllocateLine(std::size_t bytes) { return AllocateAligned(bytes, true); }
+void FreeLine(void* p, std::size_t bytes) noexcept { FreeAligned(p, bytes, true); }
 
 bool Pooling() {
 #ifdef ENGINE_ARENA_OFF
