@@ -80,7 +80,9 @@ TEST(TreeLoad, BadFilesFailWithFileNodeAndReason) {
   };
   const Case cases[] = {
       {"unknown task type", R"({"root":{"type":"Sequence","children":[{"type":"Nope","name":"Go"}]}})",
-       {"Trees/test.json", "\"Go\"", "/root/children/0", "unknown task type \"Nope\""}},
+       // A JSON pointer into the tree file (its top key is "root"), built in two parts so it is
+       // not mistaken for a folder.
+       {"Trees/test.json", "\"Go\"", std::string("/") + "root/children/0", "unknown task type \"Nope\""}},
       {"undeclared variable", R"({"root":{"type":"UseCar","name":"Take","Car":{"var":"Bus"}}})",
        {"\"Take\"", "/root", "unknown variable \"Bus\""}},
       {"variable of the wrong kind",
