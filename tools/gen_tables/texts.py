@@ -5,6 +5,10 @@ Table rows name their texts by key; panels use Chinese keys that double as
 readable fallbacks.  "**" and "*" are placeholders the panels fill in.
 """
 
+import glob
+import importlib
+import os
+
 import design as D
 from build import item_ids, item_kind, STAFF_IDS
 
@@ -418,6 +422,21 @@ def task_text(row, lang, items):
     return tpl[lang].format(b=bname(b, lang), i=item_name(target, lang), n=n)
 
 
+def area_texts():
+    """Panel texts kept beside this file, one module per area (texts_<area>.py, a dict UI)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = {}
+    for path in sorted(glob.glob(os.path.join(here, 'texts_*.py'))):
+        mod = importlib.import_module(os.path.basename(path)[:-3])
+        for key, texts in mod.UI.items():
+            if len(texts) != len(LANGS):
+                raise SystemExit('%s: key %s needs %d texts' % (os.path.basename(path), key, len(LANGS)))
+            if key in out and out[key] != tuple(texts):
+                raise SystemExit('two texts for key %s' % key)
+            out[key] = tuple(texts)
+    return out
+
+
 def localization(t):
     """All rows of the localization table, in a stable order."""
     rows = {}
@@ -450,6 +469,8 @@ def localization(t):
     for row in t['Task']:
         put(row['Des'], [task_text(row, k, items) for k in range(5)])
     for key, texts in UI.items():
+        put(key, texts)
+    for key, texts in area_texts().items():
         put(key, texts)
     for n, texts in enumerate(GUIDE, 1):
         put(GUIDE_KEY % n, texts)
