@@ -369,10 +369,9 @@ void Page_LevelUp::BuildUpgrade() {
     return;
   }
   // The builder-busy panel opens when the map has no free builder; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  if (!b->DoBuild(false, [dm, price] { dm->UseMoney(price); })) return;
   Show(W("Transform_CanUpWaitTime"), true);
   Show(W("Btn_RankCanUp"), false);
-  dm->UseMoney(price);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   WaitBuilding(data->CurBuildTime(), data->RemainingTime());
 }
@@ -465,9 +464,13 @@ void Page_LevelUp::StaffUpgrade() {
     widgets::OpenPanel("Page_NoDiamon");
     return;
   }
-  dm->UseDiamond(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseDiamond(price);
+        _staffData->DoLevelUp();
+      })) {
+    return;
+  }
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
-  _staffData->DoLevelUp();
   FillStaff();
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
+#include "game/data/GameDataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -193,9 +194,13 @@ void Page_LevelUp_Item::LevelUp() {
     widgets::ShowTip("钱不够了");
     return;
   }
-  dm->UseMoney(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseMoney(price);
+        BuildingItemData->DoLevelUp();
+      })) {
+    return;
+  }
   if (AudioManager::Instance()->SoundVolume() == 1.0f) widgets::PlaySound("yx_levelup");
-  BuildingItemData->DoLevelUp();
   PlayUIParticle(_btnParticle);
   PlayUIParticle(_progressParticle);
   if (onClick) onClick();
