@@ -18,6 +18,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
+#include "game/agents/tasks/GuestTasks.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Widgets.h"
@@ -150,6 +151,9 @@ void Page_LevelUp::OnClose() {
     for (PoolObj* o : flying) pool->Recycle(o->gameObject()->name(), o);
   }
   _flying = 0;
+  auto waiting = std::move(_moneyAniWaiting);
+  _moneyAniWaiting.clear();
+  for (auto& f : waiting) RunOnce(*f);
   if (_data && !_data->guid.empty() && GameContext::HasCurrent()) CameraManager::Instance()->Back4Building(_data->guid);
   StopCountdown();
   engine::Routines::StopAll(gameObject());
@@ -495,9 +499,31 @@ void Page_LevelUp::OnItemLvUpClick() {
 }
 
 void Page_LevelUp::MoneyAni(std::function<void()> onComplete) {
+  // The caller waits for the end, so it comes once: when the shower is over or the panel closes.
+  auto once = std::make_shared<std::function<void()>>(std::move(onComplete));
+  _moneyAniWaiting.push_back(once);
   SceneObject* rewards = W("RewardList");
   CashGetAni(kDiamondPool, rewards && rewards->childCount() > 2 ? rewards->GetChild(2) : nullptr, W("DiamondFlyPos"),
-             kTutorialFlyCount, std::move(onComplete));
+             kTutorialFlyCount, [once] { RunOnce(*once); });
+}
+
+void Page_LevelUp::RunOnce(std::function<void()>& f) {
+  if (!f) return;
+  auto run = std::move(f);
+  f = nullptr;
+  run();
+}
+
+void Page_LevelUp::InstallMoneyAnimation() {
+  Add1Diamond::SetMoneyAnimation([](std::function<void()> onDone) {
+    UIManager* ui = UIManager::Instance();
+    if (UIBase* unlock = ui->GetUI("Page_UnLockBuilding"))
+      if (SceneObject* main = widgets::Find(unlock->gameObject(), "Main")) main->SetLocalScale(engine::Vec3::One());
+    if (auto* panel = ui->GetUI<Page_LevelUp>())
+      panel->MoneyAni(std::move(onDone));
+    else if (onDone)
+      onDone();  // nothing to show
+  });
 }
 
 void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos, SceneObject* endPos, int CreateNum,
@@ -505,7 +531,10 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
   SceneObject* root = gameObject();
   canClose = true;
   engine::Routines::Delay(root, kCloseBlock, [this] { canClose = false; });
-  if (!spawnPos || !endPos || CreateNum <= 0) return;
+  if (!spawnPos || !endPos || CreateNum <= 0) {
+    if (onComplete) onComplete();
+    return;
+  }
   const bool coins = PoolName == kCoinPool;
   const float spread = (coins ? 0.5f : 0.3f) * kCanvasPerUnit;
   const float outTime = coins ? 0.45f : 0.75f;

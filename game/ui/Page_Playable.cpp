@@ -21,6 +21,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_DataUI>();
   UIManager::RegisterPanel<Page_LevelUp>();
   UIManager::RegisterPanel<Page_LevelupItem>();
+  Page_LevelUp::InstallMoneyAnimation();
 }
 
 }  // namespace ZorviGame

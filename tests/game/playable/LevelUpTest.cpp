@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "PlayableFixture.h"
+#include "engine/bt/BehaviorTree.h"
+#include "engine/bt/TreeAsset.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
@@ -353,6 +355,41 @@ TEST_F(LevelUpTest, FlyingCoinsHoldTheCloseThenTheCameraGoesBack) {
   int flying = 0;
   world.engine().scene().Visit(false, [&](engine::SceneObject* o) { flying += o->GetComponent<Cash>() != nullptr; });
   EXPECT_EQ(flying, 0);
+}
+
+TEST_F(LevelUpTest, TheGuestTaskAdd1DiamondRunsTheDiamondShowerAndEndsWithIt) {
+  Launch();
+  Page_LevelUp* panel = Open(BuildingID::前厅);
+  ASSERT_NE(panel, nullptr);
+  std::string error;
+  auto tree = engine::bt::TreeAsset::Parse("t", "Trees/t.json", R"({"root": {"type": "Add1Diamond"}})", &error);
+  ASSERT_TRUE(tree);
+  auto* runner = world.engine().scene().CreateObject("Add1DiamondRunner")->AddComponent<engine::bt::BehaviorTree>();
+  runner->SetTree(tree);
+  const double start = engine::Time::time();
+  int mostInFlight = 0;
+  while (runner->status() != engine::bt::Status::Success && engine::Time::time() - start < 10) {
+    world.Step();
+    int inFlight = 0;
+    for (int i = 0; i < panel->gameObject()->childCount(); ++i) {
+      engine::SceneObject* c = panel->gameObject()->GetChild(i);
+      inFlight += c->activeSelf() && c->name() == "tx_pr_zs";
+    }
+    mostInFlight = std::max(mostInFlight, inFlight);
+  }
+  ASSERT_EQ(runner->status(), engine::bt::Status::Success);
+  // 17 diamonds fly (the last leaves after 0.85 s and lands 0.75 s later); the task ends 1.5 s on.
+  EXPECT_EQ(mostInFlight, Page_LevelUp::kTutorialFlyCount);
+  EXPECT_GT(engine::Time::time() - start, 2.5);
+
+  // Without the panel there is nothing to show: the task is done at once, never stuck.
+  panel->close();
+  Run(1);
+  ASSERT_EQ(Panel(), nullptr);
+  runner->Restart();
+  world.Step();
+  world.Step();
+  EXPECT_EQ(runner->status(), engine::bt::Status::Success);
 }
 
 TEST_F(LevelUpTest, TheFirstTutorialHearsOpenLevelUpAndClose) {
