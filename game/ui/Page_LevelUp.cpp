@@ -86,14 +86,11 @@ int Page_LevelUp::RewardFor(float p, int T) {
   const float total = static_cast<float>(T);
   const float b = total / 3;
   if (p == total) return 2;
-  // Within the window, and only at the level-up that crosses the threshold: the same reward is
-  // never paid twice (a rank whose item count is a multiple of three would otherwise pay it at
-  // two progress values in a row).
-  auto crosses = [p](float threshold) {
-    return p >= threshold && p - threshold <= kRewardWindow && p - 1 < threshold;
-  };
-  if (crosses(2 * b)) return 1;
-  if (crosses(b)) return 0;
+  // The window is 1.3 levels wide: a third that falls on a whole level pays at it and again one
+  // level later (the balance counts both).
+  auto within = [p](float threshold) { return p >= threshold && p - threshold <= kRewardWindow; };
+  if (within(2 * b)) return 1;
+  if (within(b)) return 0;
   return -1;
 }
 

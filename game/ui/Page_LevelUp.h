@@ -78,8 +78,8 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   // below 1 (0.5 -> ".5"), halves away from zero.
   static std::string FormatDotHash(double v);
   // Which of the rank's rewards a level-up to progress p of T pays: -1 none, 0 and 1 the money
-  // rewards, 2 the diamond reward. A money reward is paid once, at the first level-up that
-  // reaches its third of the rank.
+  // rewards, 2 the diamond reward. A money reward is paid at each level-up from its third of
+  // the rank to 1.3 levels past it: twice when the rank's level count is a multiple of three.
   static int RewardFor(float p, int T);
 
  private:

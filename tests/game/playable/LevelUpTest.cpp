@@ -41,17 +41,18 @@ TEST(LevelUpRulesTest, DotHashFormat) {
   for (const auto& c : cases) EXPECT_EQ(Page_LevelUp::FormatDotHash(c.v), c.text) << c.v;
 }
 
-TEST(LevelUpRulesTest, EachRewardIsPaidOnceAtItsThird) {
-  // Progress values that pay, and which reward: 0 and 1 money, 2 diamonds.
+TEST(LevelUpRulesTest, MoneyRewardsPayTwiceWhenTheRankIsAMultipleOfThree) {
+  // Progress values that pay, and which reward: 0 and 1 money, 2 diamonds. The window after each
+  // third is 1.3 levels wide, so a third that is a whole level pays at it and one level later.
   struct Case {
     int total;
     std::map<int, int> paid;
   };
   const Case cases[] = {
-      {12, {{4, 0}, {8, 1}, {12, 2}}},  // a multiple of three: once each, not again one level later
+      {12, {{4, 0}, {5, 0}, {8, 1}, {9, 1}, {12, 2}}},
       {10, {{4, 0}, {7, 1}, {10, 2}}},
-      {9, {{3, 0}, {6, 1}, {9, 2}}},
-      {3, {{1, 0}, {2, 1}, {3, 2}}},
+      {9, {{3, 0}, {4, 0}, {6, 1}, {7, 1}, {9, 2}}},
+      {3, {{1, 0}, {2, 1}, {3, 2}}},  // p = 2 is the second third before it is a second payment
       {1, {{1, 2}}},
   };
   for (const auto& c : cases) {
@@ -124,7 +125,7 @@ TEST_F(LevelUpTest, ItemLevelUpsPayTheRankRewardsAndLeadToTheRankUpgrade) {
       expected += rewards.back();
     }
   }
-  EXPECT_EQ(rewards, (std::vector<double>{0, 0, 18, 0, 0, 27, 0, 0, 0}));
+  EXPECT_EQ(rewards, (std::vector<double>{0, 0, 18, 18, 0, 27, 27, 0, 0}));
   EXPECT_DOUBLE_EQ(dm()->Money(), expected);
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 3);
   EXPECT_FLOAT_EQ(panel->CurProgress, 9);
