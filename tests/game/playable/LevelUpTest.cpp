@@ -393,6 +393,25 @@ TEST_F(LevelUpTest, TheGuestTaskAdd1DiamondRunsTheDiamondShowerAndEndsWithIt) {
   EXPECT_EQ(runner->status(), engine::bt::Status::Success);
 }
 
+TEST_F(LevelUpTest, AReusedRowStartsWithoutTheLastLevelUpsFlash) {
+  Launch();
+  dm()->SetMoney(100000);
+  Page_LevelUp* panel = Open(BuildingID::前厅);
+  ASSERT_NE(panel, nullptr);
+  for (Page_LevelUp_Item* row : panel->ItemList) row->LevelUp();
+  // Closed while the flashes still play: the rows go back to the pool mid-flash.
+  UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+  Run(1);
+  panel = Open(BuildingID::停车场1);
+  ASSERT_NE(panel, nullptr);
+  for (Page_LevelUp_Item* row : panel->ItemList)
+    for (const char* flash : {"LevelUpBtn_P", "Progress_P"}) {
+      engine::SceneObject* o = widgets::Find(row->gameObject(), flash);
+      ASSERT_NE(o, nullptr) << flash;
+      EXPECT_FALSE(o->activeSelf()) << flash;
+    }
+}
+
 TEST_F(LevelUpTest, TheFirstTutorialHearsOpenLevelUpAndClose) {
   Launch();
   world.store().SetInt(kFirstGuideKey, 0);  // the first tutorial is running
