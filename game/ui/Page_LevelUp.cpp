@@ -303,8 +303,8 @@ void Page_LevelUp::FillNoUp() {
   if (!rewards) return;
   const auto& reward = data->CurReward();
   for (int i = 0; i < rewards->childCount() && i < 3; ++i) {
-    // At the top rank the panel shows no reward numbers.
-    const bool show = !data->IsMaxLevel() && i < static_cast<int>(reward.size());
+    // The top rank's items pay its rewards too, so its numbers show like any rank's.
+    const bool show = i < static_cast<int>(reward.size());
     widgets::SetText(rewards->GetChild(i), show ? Util::NumDispose(reward[i].Reward) : std::string());
   }
 }

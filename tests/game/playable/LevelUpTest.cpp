@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "PlayableFixture.h"
 #include "engine/bt/BehaviorTree.h"
@@ -249,17 +250,34 @@ TEST_F(LevelUpTest, AnUpgradeWithoutMoneyOrDiamondsSpendsNothing) {
   EXPECT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
 }
 
-TEST_F(LevelUpTest, TheTopRankShowsNoUpWithoutRewardNumbers) {
-  // The massage room has four ranks, the lobby five: the table's top, not a fixed number.
-  Launch({{"BuildingLv前厅", 5}, {"BuildingLv按摩室", 4}});
+TEST_F(LevelUpTest, TheTopRankShowsNoUpWithTheRewardsItsItemsPay) {
+  // The massage room has four ranks, the lobby five: the table's top, not a fixed number. The
+  // top rank's items still pay its rewards, so the panel shows them.
+  Launch({{"BuildingLv前厅", 5}, {"BuildingLv按摩室", 4}, {"BuildingLv金库", 10}});
   for (BuildingID id : {BuildingID::前厅, BuildingID::按摩室}) {
-    MaxItems(id);
+    SCOPED_TRACE(EnumName(id));
+    dm()->SetMoney(dm()->CurCapacity());
+    dm()->SetDiamond(0);
     Page_LevelUp* panel = Open(id);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->pageState, PageState::NoUp) << EnumName(id);
+    EXPECT_EQ(panel->pageState, PageState::NoUp);
     EXPECT_TRUE(Visible("Transform_RankNoUp"));
-    for (const char* r : {"Reward1", "Reward2", "Reward3"}) EXPECT_EQ(TextOf(r), "") << r;
-    panel->close();
+    const auto& reward = Building(id)->Data()->CurReward();
+    ASSERT_EQ(reward.size(), 3u);
+    const char* slots[] = {"Reward1", "Reward2", "Reward3"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TextOf(slots[i]), Util::NumDispose(reward[i].Reward)) << slots[i];
+
+    std::set<double> paid;
+    for (Page_LevelUp_Item* row : panel->ItemList)
+      while (!row->BuildingItemData->IsMaxLevel()) {
+        dm()->SetMoney(row->BuildingItemData->CurPrice());
+        row->LevelUp();
+        if (dm()->Money() > 0) paid.insert(dm()->Money());
+      }
+    EXPECT_EQ(paid, (std::set<double>{static_cast<double>(reward[0].Reward), static_cast<double>(reward[1].Reward)}));
+    EXPECT_DOUBLE_EQ(dm()->Diamond(), reward[2].Reward);
+    EXPECT_EQ(panel->pageState, PageState::NoUp);
+    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
     Run(1);
   }
 }
