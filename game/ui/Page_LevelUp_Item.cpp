@@ -34,6 +34,16 @@ void PlayUIParticle(engine::SceneObject* o) {
   engine::tween::DOScale(o, 1.0f, 0.25f).SetEase(engine::tween::Ease::OutBack).OnComplete([o] { o->SetActive(false); });
 }
 
+namespace {
+// A flash cut short (its row went back to the pool) must not come back with the reused row.
+void StopUIParticle(engine::SceneObject* o) {
+  if (!o) return;
+  engine::tween::Kill(o);
+  o->SetLocalScale({1, 1, 1});
+  o->SetActive(false);
+}
+}  // namespace
+
 // ---- Hold button ----------------------------------------------------------------------------
 
 void Page_LevelUpBtn::Init(std::function<void()> levelUp, BuildingItemData* data) {
@@ -213,6 +223,8 @@ void Page_LevelUp_Item::LevelUp() {
 
 void Page_LevelUp_Item::ResetRow() {
   if (_btn) _btn->Reset();
+  StopUIParticle(_btnParticle);
+  StopUIParticle(_progressParticle);
 }
 
 void Page_LevelUp_Item::DoEvent(int eventID, const EventArgs&) {

@@ -24,6 +24,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_LevelupItem>();
   UIManager::RegisterPanel<Page_UnLockBuilding>();
   UIManager::RegisterPanel<Page_UnLockBuilding_QueueIsFull>();
+  Page_LevelUp::InstallMoneyAnimation();
 }
 
 }  // namespace ZorviGame
