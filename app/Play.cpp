@@ -19,6 +19,7 @@
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
+#include "game/services/ads/SDKManager.h"
 
 namespace app {
 
@@ -93,12 +94,14 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   // The player's own progress decides; the first tutorial is not part of this build yet, so
   // --skip-tutorial (or a finished tutorial) is what lets the buses come.
   options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
-  options.richManWait = 60;  // his offer panel is not in this build: he leaves after a minute
+  options.richManWait = -1;  // the player deals with him through his offer
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
   PrepareView();
+  // Losing the focus (minimising included) is the desktop's going to the background.
+  window->onFocusChanged = [](bool focused) { ZorviGame::SDKManager::Instance()->OnApplicationPause(!focused); };
 
   engine::render::FrameRenderer frame;
   const auto start = std::chrono::steady_clock::now();

@@ -71,6 +71,8 @@ bool Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (onFocusChanged && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+          onFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
       default:
         input::Input::HandleSdlEvent(e, scale_, scaleY_);
