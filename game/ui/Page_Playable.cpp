@@ -4,6 +4,7 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
@@ -25,6 +26,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_UnLockBuilding>();
   UIManager::RegisterPanel<Page_UnLockBuilding_QueueIsFull>();
   Page_LevelUp::InstallMoneyAnimation();
+  UIManager::RegisterPanel<Page_Treasury>();
 }
 
 }  // namespace ZorviGame

@@ -51,13 +51,11 @@ eui::Text* Label(engine::SceneObject* parent, const char* name, float size, engi
 
 BuildingBase* BuildingOf(const IUIData* data) {
   if (auto* d = dynamic_cast<const Page_LevelUpData*>(data)) return d->BuildingBase;
-  if (auto* d = dynamic_cast<const Page_TreasuryData*>(data)) return d->BuildingBase;
   return nullptr;
 }
 
 std::string TokenOf(const IUIData* data) {
   if (auto* d = dynamic_cast<const Page_LevelUpData*>(data)) return d->guid;
-  if (auto* d = dynamic_cast<const Page_TreasuryData*>(data)) return d->guid;
   return {};
 }
 
@@ -124,7 +122,7 @@ void StandInBuildingPanel::ClearUIComponents() {
 }
 
 UIBase* MakeStandInPanel(const std::string& name, engine::SceneObject* root) {
-  if (name == "Page_LevelUp" || name == "Page_Treasury" || name == "Page_RichMan")
+  if (name == "Page_LevelUp" || name == "Page_RichMan")
     return root->AddComponent<StandInBuildingPanel>();
   return nullptr;
 }

@@ -40,9 +40,9 @@ struct UnLockTest : PlayableTest {
   Page_UnLockBuilding* Panel() { return UIManager::Instance()->GetUI<Page_UnLockBuilding>(); }
   Page_UnLockBuilding_QueueIsFull* Busy() { return UIManager::Instance()->GetUI<Page_UnLockBuilding_QueueIsFull>(); }
   std::string Loc(std::string_view key) { return LocalizationManager::Instance()->GetValue(key); }
-  std::string Need(std::string_view id) {
+  std::string Need(std::string_view id, int level) {
     std::string need = Loc("你需要");
-    need.replace(need.find("**"), 2, Loc(id));
+    need.replace(need.find("**"), 2, Loc(id) + " Lv." + std::to_string(level));
     return need;
   }
   // Game time runs (the device clock with it) until the build has `seconds` left.
@@ -63,11 +63,12 @@ TEST_F(UnLockTest, ShowsTheBuildOfferOrTheFirstUnmetRequirement) {
     BuildingID building;
     int block;
     std::string hint;  // the requirement's ID
+    int level = 0;     // and the level it asks for
   };
   const Case cases[] = {
       {"requirement met", {{"BuildingLv淋浴室", 1}}, BuildingID::温泉, Page_UnLockBuilding::kBuildBlock, ""},
-      {"building requirement", {}, BuildingID::温泉, Page_UnLockBuilding::kHintBlock, "淋浴室"},
-      {"first of two unmet", {}, BuildingID::按摩室, Page_UnLockBuilding::kHintBlock, "温泉"},
+      {"building requirement", {}, BuildingID::温泉, Page_UnLockBuilding::kHintBlock, "淋浴室", 1},
+      {"first of two unmet", {}, BuildingID::按摩室, Page_UnLockBuilding::kHintBlock, "温泉", 2},
   };
   Launch({});
   for (const Case& c : cases) {
@@ -83,7 +84,7 @@ TEST_F(UnLockTest, ShowsTheBuildOfferOrTheFirstUnmetRequirement) {
       EXPECT_EQ(TextOf("Text_MoneyAmount"), Util::NumDispose(data->CurPrice()));
     }
     if (!c.hint.empty()) {
-      EXPECT_EQ(TextOf("Text_Hit"), Need(c.hint));
+      EXPECT_EQ(TextOf("Text_Hit"), Need(c.hint, c.level));
       EXPECT_TRUE(Visible("Button_Dependy"));
       EXPECT_FALSE(Visible("Button_BuildingUnLock"));
     }
