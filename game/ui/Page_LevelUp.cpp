@@ -26,6 +26,8 @@
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
+#include "game/world/MapManager.h"
+#include "game/world/MapTapHandler.h"
 
 namespace ZorviGame {
 
@@ -148,7 +150,9 @@ void Page_LevelUp::OnClose() {
   auto waiting = std::move(_moneyAniWaiting);
   _moneyAniWaiting.clear();
   for (auto& f : waiting) RunOnce(*f);
-  if (_data && !_data->guid.empty() && GameContext::HasCurrent()) CameraManager::Instance()->Back4Building(_data->guid);
+  if (_data && !_data->guid.empty() && !_closeForRequirement && GameContext::HasCurrent())
+    CameraManager::Instance()->Back4Building(_data->guid);
+  _closeForRequirement = false;
   StopCountdown();
   engine::Routines::StopAll(gameObject());
 }
@@ -330,11 +334,14 @@ void Page_LevelUp::FillCantUp() {
   BuildingData* data = Building()->Data();
   ShowBadge(W("Transform_RankCantUpNow"), data->Level() - 1);
   ShowBadge(W("Transform_RankCantUpNext"), data->Level());
+  // A building that must reach a level says which one.
+  std::string what = widgets::Localized(curDependy.ID);
+  if (curDependy.Type == 3) what += " " + widgets::Localized("等级") + " " + std::to_string(curDependy.Target);
   std::string need = widgets::Localized("你需要");
-  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, widgets::Localized(curDependy.ID));
+  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, what);
   widgets::SetText(W("DependyNeedText"), need);
-  // Only a research requirement can be led to.
-  Show(W("Btn_Unlock"), curDependy.Type == 1);
+  // A research and a building can be led to.
+  Show(W("Btn_Unlock"), curDependy.Type >= 1 && curDependy.Type <= 3);
 }
 
 void Page_LevelUp::FillStaff() {
@@ -423,7 +430,12 @@ void Page_LevelUp::Btn_FinishNow() {
 }
 
 void Page_LevelUp::ButtonUnlock() {
-  if (!hasCurDependy || curDependy.Type != 1) return;
+  if (!hasCurDependy) return;
+  if (curDependy.Type == 2 || curDependy.Type == 3) {
+    GoToBuilding(curDependy.ID);
+    return;
+  }
+  if (curDependy.Type != 1) return;
   widgets::OpenPanel("Page_Study");
   BuildingBase* b = Building();
   const std::string group = ChangeName(b ? b->IDText() : std::string());
@@ -433,6 +445,21 @@ void Page_LevelUp::ButtonUnlock() {
     data->StudyUIData = DataManager::Instance()->GetStudyUIData(std::string_view(group));
     widgets::OpenPanel("Page_StudyTanChuang", data);
     EventManager::Instance()->Send(EventID::OpenDependyItem, {dependyID});
+  });
+}
+
+void Page_LevelUp::GoToBuilding(const std::string& buildingID) {
+  BuildingBase* target = MapManager::Instance()->GetBuilding(std::string_view(buildingID));
+  if (!target) return;
+  engine::log::Info("执行了镜头移向未解锁建筑");
+  // The required building's panel takes over this panel's token: closing it brings the player
+  // back to where he was before this one opened.
+  const std::string token = _data ? _data->guid : std::string();
+  _closeForRequirement = true;
+  UIManager::Instance()->CloseUI(this);
+  const std::string panel = ChooseTapAction(*target).panel;
+  CameraManager::Instance()->Move2Building(target, CameraMoveType::Unlock, [target, panel, token] {
+    MapTapHandler::OpenPanel(target, panel, token);
   });
 }
 

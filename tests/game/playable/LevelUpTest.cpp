@@ -10,6 +10,7 @@
 #include "engine/bt/BehaviorTree.h"
 #include "engine/bt/TreeAsset.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
@@ -282,22 +283,44 @@ TEST_F(LevelUpTest, TheTopRankShowsNoUpWithTheRewardsItsItemsPay) {
   }
 }
 
-TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndOnlyResearchCanBeLedTo) {
+TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndTheGoButtonLeadsToThem) {
   Launch({{"BuildingLv淋浴室", 1}, {"BuildingLv前厅", 2}});
   EventLog events{EventID::OpenDependyItem};
-  // The shower room's next rank wants the treasury at level 2.
+  // The shower room's next rank wants the treasury at level 2: the hint names the level, and
+  // the go button glides to the treasury and opens its panel.
   MaxItems(BuildingID::淋浴室);
+  auto* camera = CameraManager::Instance();
+  engine::render::Camera* cam = camera->MainCamera();
+  const engine::Vec3 was = cam->gameObject()->position();
+  const float zoom = cam->orthographicSize;
   Page_LevelUp* panel = Open(BuildingID::淋浴室);
   ASSERT_NE(panel, nullptr);
+  const std::string shower = guid;
   EXPECT_EQ(panel->pageState, PageState::CantUp);
   EXPECT_EQ(panel->curDependy.ID, "金库");
+  EXPECT_EQ(panel->curDependy.Type, 3);
   EXPECT_TRUE(Visible("Transform_RankCantUp"));
-  EXPECT_NE(TextOf("DependyNeedText").find(LocalizationManager::Instance()->GetValue("金库")), std::string::npos);
-  panel->ButtonUnlock();
-  Run(0.5);
+  auto* loc = LocalizationManager::Instance();
+  EXPECT_NE(TextOf("DependyNeedText").find(loc->GetValue("金库") + " " + loc->GetValue("等级") + " 2"), std::string::npos)
+      << TextOf("DependyNeedText");
+  {
+    engine::log::Capture log;
+    Tap("Btn_Unlock");
+    EXPECT_EQ(Panel(), nullptr) << "the panel closes at once";
+    EXPECT_TRUE(log.Contains("执行了镜头移向未解锁建筑"));
+  }
+  Run(8);
   EXPECT_EQ(events[EventID::OpenDependyItem], 0);
-  panel->close();
-  Run(1);
+  const auto& call = UIManager::Instance()->OpenCalls().back();
+  ASSERT_EQ(call.name, "Page_Treasury");
+  auto* data = dynamic_cast<const Page_TreasuryData*>(call.data.get());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->BuildingBase, Building(BuildingID::金库));
+  EXPECT_EQ(data->guid, shower) << "closing it brings the player back to where the first tap found him";
+  UIManager::Instance()->CloseUI("Page_Treasury");
+  Run(10);
+  EXPECT_LT(engine::Vec3::Distance(cam->gameObject()->position(), was), 1e-3f);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, zoom);
 
   // The lobby's third rank wants a research: the go button leads to it.
   MaxItems(BuildingID::前厅);
