@@ -33,6 +33,9 @@ struct CommonOptions {
 // $XDG_DATA_HOME (or ~/.local/share) + "/hot-spring-resort/prefs.sqlite"; empty when neither
 // XDG_DATA_HOME nor HOME is set.
 std::string DefaultStorePath();
+// $XDG_CONFIG_HOME (or ~/.config) + "/hot-spring-resort/window.json": the window's place between
+// runs; empty when neither is set.
+std::string DefaultWindowGeometryPath();
 // --content, else $RESORT_CONTENT, else the installed game's content (found from the program's
 // own place, so a moved prefix still works), else the folder the build was made with.
 std::string ResolveContentDir(const std::string& fromOption);
