@@ -6,7 +6,10 @@
 #include "game/ui/Page_Loading.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
+#include "game/ui/offers/Page_NoDiamon.h"
+#include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
+#include "game/ui/offers/Page_TheShip.h"
 
 namespace ZorviGame {
 
@@ -21,6 +24,11 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_DataUI>();
   UIManager::RegisterPanel<Page_LevelUp>();
   UIManager::RegisterPanel<Page_LevelupItem>();
+  UIManager::RegisterPanel<Page_RichMan>();
+  UIManager::RegisterPanel<Page_TheShip>();
+  UIManager::RegisterPanel<Page_NoDiamon>();
+  UIManager::RegisterPanel<Page_NoDiamon2>();
+  UIManager::RegisterPanel<Page_NoMoney>();
 }
 
 }  // namespace ZorviGame
