@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   sim->add_option("--csv", simOpts.csv, "Also write one CSV row per game minute to this file");
   sim->add_option("--rich-man-wait", simOpts.richManWait,
-                  "Seconds the rich man dances before the stand-in player deals with him (negative: never)")
+                  "Seconds the rich man dances before the stand-in player takes his offer (negative: never)")
       ->capture_default_str();
-  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between ship calls by the stand-in player (0: never)")
+  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between the stand-in player's looks at the ship offer, taken when no ship is in (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
 

@@ -245,9 +245,8 @@ TEST_F(LevelUpTest, AnUpgradeWithoutMoneyOrDiamondsSpendsNothing) {
   dm()->SetDiamond(0);
   Tap("Btn_RankCanUp");
   ASSERT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
-  engine::log::Capture log;
   Tap("Btn_FinishNow");
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
   EXPECT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
 }
 
@@ -359,9 +358,12 @@ TEST_F(LevelUpTest, TheStaffViewSellsTheBuildingsOwnStaffMember) {
   }
   EXPECT_EQ(panel->_staffData->Level(), 4);
   EXPECT_EQ(TextOf("Text_StaffImprove"), "<color=#7d6f5a>20%</color><color=#1bb136>>30%</color>");
-  engine::log::Capture log;
   Tap("Btn_StaffUpgrade");  // 80 needed
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
+  Run(1);  // it has popped in
+  Tap("Page_NoDiamon/Btn_Close");
+  Run(1);
+  EXPECT_FALSE(Visible("Page_NoDiamon"));
   dm()->SetDiamond(80);
   Tap("Btn_StaffUpgrade");
   EXPECT_TRUE(panel->_staffData->IsMaxLevel());
