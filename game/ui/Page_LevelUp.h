@@ -95,7 +95,6 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
 
   engine::SceneObject* _down = nullptr;
   engine::tween::Tween _fillTween;
-  int _flying = 0;
 };
 
 // A panel type with no behaviour of its own.

@@ -4,6 +4,7 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_Task.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
 #include "game/ui/offers/Page_SetUp.h"
@@ -21,6 +22,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_DataUI>();
   UIManager::RegisterPanel<Page_LevelUp>();
   UIManager::RegisterPanel<Page_LevelupItem>();
+  UIManager::RegisterPanel<Page_Task>();
 }
 
 }  // namespace ZorviGame

@@ -20,6 +20,9 @@ struct TapChoice {
   std::string panel;  // "Page_UnLockBuilding", "Page_LevelUp" or "Page_Treasury"
 };
 TapChoice ChooseTapAction(const BuildingBase& building);
+// Opens one of the three building panels ("Page_UnLockBuilding", "Page_Treasury", else the
+// building panel) for the building, with the camera move's token the panel gives back on close.
+void OpenBuildingPanel(const std::string& panel, BuildingBase* building, const std::string& token);
 
 class MapTapHandler : public engine::Behaviour {
  public:
