@@ -129,6 +129,7 @@ void ResortSession::StandInPlayer() {
     _lastShip = now;
     VipVisitors::Instance()->CallTheShip();
   }
+  for (const auto& step : playerSteps) step();
 }
 
 void ResortSession::Problem(std::string text) {
