@@ -431,13 +431,7 @@ void Page_LevelUp::ButtonUnlock() {
 
 void Page_LevelUp::close() {
   if (canClose) return;
-  CloseUI([this] {
-    auto done = [this] { UIManager::Instance()->CloseUI(this); };
-    if (_down)
-      Util::DoRectMoveDown(_down, done);
-    else
-      done();
-  });
+  CloseSelfAfter(&Util::DoRectMoveDown, _down);
 }
 
 void Page_LevelUp::exEquipOrStall(bool IsOn) {

@@ -190,13 +190,7 @@ void Page_Task::UpdateTop() {
 
 void Page_Task::Close() {
   if (canClose) return;
-  CloseUI([this] {
-    auto done = [this] { UIManager::Instance()->CloseUI(this); };
-    if (_main)
-      Util::DoRectMoveDown(_main, done);
-    else
-      done();
-  });
+  CloseSelfAfter(&Util::DoRectMoveDown, _main);
 }
 
 void Page_Task::CloseNow() { UIManager::Instance()->CloseUI(this); }

@@ -54,6 +54,10 @@ class UIBase : public engine::Behaviour {
   void CloseUI(std::function<void()> action);
   // Closes this panel through the manager, once (the common close button).
   void CloseSelf();
+  // The same once `motion` (a panel motion such as Util::DoRectMoveDown) has run on target; at
+  // once without a target.
+  using CloseMotion = void (*)(engine::SceneObject*, std::function<void()>);
+  void CloseSelfAfter(CloseMotion motion, engine::SceneObject* target);
 
   // Gray look for every image under btn (and every text when isText); the look only.
   void SetState(engine::SceneObject* btn, bool isGray, bool isText);
