@@ -6,6 +6,7 @@
 #include "game/ui/Page_Loading.h"
 #include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
+#include "game/ui/Page_Task.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
 #include "game/ui/offers/Page_NoDiamon.h"
@@ -35,6 +36,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon>();
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
+  UIManager::RegisterPanel<Page_Task>();
 }
 
 }  // namespace ZorviGame
