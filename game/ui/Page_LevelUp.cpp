@@ -19,6 +19,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/CashFlight.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -28,12 +29,6 @@
 namespace ZorviGame {
 
 namespace {
-constexpr const char* kCoinPool = "tx_pr_qian01";
-constexpr const char* kDiamondPool = "tx_pr_zs";
-// The fly offsets are given in world units; on the panel's canvas one unit is this many canvas
-// units, so the burst reads on a phone screen.
-constexpr float kCanvasPerUnit = 200;
-constexpr float kFlyIconSize = 220;  // the pooled icon shows at 0.3 of this
 constexpr float kUnlockDelay = 0.3f;
 
 using engine::SceneObject;
@@ -506,45 +501,11 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
   canClose = true;
   engine::Routines::Delay(root, kCloseBlock, [this] { canClose = false; });
   if (!spawnPos || !endPos || CreateNum <= 0) return;
-  const bool coins = PoolName == kCoinPool;
-  const float spread = (coins ? 0.5f : 0.3f) * kCanvasPerUnit;
-  const float outTime = coins ? 0.45f : 0.75f;
-  auto remaining = std::make_shared<int>(CreateNum);
-  auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
   _flying += CreateNum;
-  for (int i = 1; i <= CreateNum; ++i) {
-    engine::Routines::Delay(root, 0.05f * static_cast<float>(i), [=, this] {
-      SceneObject* o = PoolManager::Instance()->CreateObj(PoolName, root);
-      auto* pooled = o ? o->GetComponent<PoolObj>() : nullptr;
-      if (!pooled) return;
-      // The pooled icon is a plain object: it becomes a picture on the panel's canvas.
-      auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(o);
-      rt->sizeDelta = {kFlyIconSize, kFlyIconSize};
-      auto* img = Util::GetOrAddComponent<engine::ui::Image>(o);
-      img->SetSprite(coins ? "money" : "diamond");
-      img->preserveAspect = true;
-      img->raycastTarget = false;
-      o->SetAsLastSibling();
-      const engine::Vec3 from = root->InverseTransformPoint(spawnPos->position());
-      const engine::Vec3 to = root->InverseTransformPoint(endPos->position());
-      o->SetLocalPosition(from);
-      const engine::Vec3 burst{from.x + engine::Random::Range(-spread, spread),
-                               from.y + engine::Random::Range(-spread, spread), from.z};
-      auto s = engine::tween::NewSequence();
-      s.SetTarget(o);
-      s.Append(engine::tween::DOLocalMove(o, burst, outTime));
-      s.AppendInterval(0.04f * static_cast<float>(i));
-      s.Append(engine::tween::DOLocalMove(o, to, 0.75f).SetEase(engine::tween::Ease::InQuad));
-      s.OnComplete([this, o, pooled, PoolName, remaining, done, root] {
-        if (!o->destroyed()) PoolManager::Instance()->Recycle(PoolName, pooled);
-        --_flying;
-        if (--*remaining == 0) {
-          widgets::PlaySound("yx_money");
-          if (*done) engine::Routines::Delay(root, 1.5f, *done);
-        }
-      });
-    });
-  }
+  auto done = std::move(onComplete);
+  CashFlight(root, PoolName, spawnPos, endPos, CreateNum, [this] { --_flying; }, [root, done] {
+    if (done) engine::Routines::Delay(root, 1.5f, done);
+  });
 }
 
 }  // namespace ZorviGame

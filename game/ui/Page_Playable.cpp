@@ -7,6 +7,9 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
 #include "game/ui/offers/Page_SetUp.h"
+#include "game/ui/offers/Page_ShopUI.h"
+#include "game/services/pay/PayMethodDialog.h"
+#include "game/services/pay/UIPayment.h"
 
 namespace ZorviGame {
 
@@ -15,12 +18,16 @@ void RegisterPlayablePanels() {
   if (done) return;
   done = true;
   Page_LevelUp_Staff::RegisterLayoutType();
+  Page_ShopUI_Item::RegisterLayoutType();
   UIManager::RegisterPanel<Page_Loading>();
   UIManager::RegisterPanel<Page_ACCOUNT>();
   UIManager::RegisterPanel<Page_SetUp>();
   UIManager::RegisterPanel<Page_DataUI>();
   UIManager::RegisterPanel<Page_LevelUp>();
   UIManager::RegisterPanel<Page_LevelupItem>();
+  UIManager::RegisterPanel<Page_ShopUI>();
+  UIManager::RegisterPanel<UIPayment>();
+  UIManager::RegisterPanel<PayMethodDialog>();
 }
 
 }  // namespace ZorviGame

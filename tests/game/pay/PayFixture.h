@@ -12,10 +12,7 @@
 
 class PayTest : public ::testing::Test {
  protected:
-  static Sandbox& Server() {
-    static Sandbox sandbox;
-    return sandbox;
-  }
+  static Sandbox& Server() { return Sandbox::Shared(); }
   // The sandbox's settings file.
   static Net::PaySettings SandboxSettings() {
     Net::PaySettings s;

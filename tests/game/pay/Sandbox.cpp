@@ -17,6 +17,11 @@ namespace fs = std::filesystem;
 
 std::string Sandbox::Binary() { return std::string(RESORT_BINARY_DIR) + "/bin/paysandbox"; }
 
+Sandbox& Sandbox::Shared() {
+  static Sandbox sandbox;
+  return sandbox;
+}
+
 Sandbox::Sandbox() {
   if (!fs::exists(Binary())) {
     error_ = Binary() + " is missing: build the paysandbox target";

@@ -29,6 +29,8 @@ class Sandbox {
   nlohmann::json Requests();
 
   static std::string Binary();
+  // One sandbox for the whole test program, started on first use.
+  static Sandbox& Shared();
 
  private:
   std::string Command(const std::string& line);
