@@ -13,6 +13,7 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
+  bool tutorial = false;      // pictures of the first tutorial instead (four moments)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

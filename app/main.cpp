@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
 
   bool skipTutorial = false;
   cli.add_flag("--skip-tutorial", skipTutorial,
-               "Store the first tutorial as complete before starting play (sim and shot always count it as done)");
+               "Store the first tutorial as complete before starting play (sim and shot count it as done unless "
+               "given --tutorial)");
 
   auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building");
   auto* sim = cli.add_subcommand(
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between ship calls by the stand-in player (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
+  sim->add_flag("--tutorial", simOpts.tutorial,
+                "Start as a new player and play the first tutorial first (a prompt player taps what the pointer "
+                "shows); prints how long it took, then --seconds more of the game");
 
   app::ShotOptions shotOpts;
   shot->add_option("--seconds", shotOpts.seconds, "Game seconds to run before the picture")
@@ -73,6 +77,10 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_flag("--tutorial", shotOpts.tutorial,
+                 "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
+                 "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
+                 "the HUD after it)");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;
@@ -106,6 +114,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "resort: --skip-tutorial: %s\n", path.empty() ? "no store path (set --store)" : error.c_str());
       return app::kExitEnvironment;
     }
+  }
+  if (skipTutorial && (simOpts.tutorial || shotOpts.tutorial)) {
+    std::fprintf(stderr, "resort: --skip-tutorial and --tutorial ask for opposite things\n");
+    return app::kExitEnvironment;
   }
   if (*sim) {
     if (*minutesOpt) simOpts.seconds = minutes * 60.0;

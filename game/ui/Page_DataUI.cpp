@@ -10,6 +10,7 @@
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
+#include "game/progression/GuideManager.h"
 #include "game/progression/StudyManager.h"
 #include "game/services/ads/SDKManager.h"
 #include "game/ui/Page_Widgets.h"
@@ -86,8 +87,14 @@ void Page_DataUI::OnOpen(std::shared_ptr<IUIData> uiData) {
   updateInfo();
   updateBtnProgress();
   SetAlphaFromSwitch();
-  // The tutorial's guide check belongs here once the tutorial exists.
-  if (IsGuideClear(GuideID::新手引导)) StartSpecialReward();
+  GuideManager::Instance()->CheckGuide();
+  const bool tutorialDone = IsGuideClear(GuideID::新手引导);
+  if (tutorialDone) StartSpecialReward();
+  // A new player meets the task and research buttons when the tutorial reveals them.
+  if (!tutorialDone) {
+    widgets::SetActive(Button_Task, false);
+    widgets::SetActive(Button_Study, false);
+  }
   widgets::SetActive(Button_TheShip, false);
   widgets::SetActive(Button_Diamond, false);
   gm->RichManWindow = false;
