@@ -33,8 +33,14 @@ struct CommonOptions {
 // $XDG_DATA_HOME (or ~/.local/share) + "/hot-spring-resort/prefs.sqlite"; empty when neither
 // XDG_DATA_HOME nor HOME is set.
 std::string DefaultStorePath();
-// --content, else $RESORT_CONTENT, else the folder the build was made with.
+// --content, else $RESORT_CONTENT, else the installed game's content (found from the program's
+// own place, so a moved prefix still works), else the folder the build was made with.
 std::string ResolveContentDir(const std::string& fromOption);
+// The data folder of the installed game (<prefix>/share/hot-spring-resort) when the program runs
+// from an install and it holds a content folder; empty otherwise.
+std::string InstalledDataDir();
+// The font shipped in the installed data folder; empty when there is none.
+std::string InstalledFontFile();
 // Creates the folder that will hold the store file; false (with a message) when it cannot.
 bool PrepareStoreFolder(const std::string& storePath, std::string* error);
 

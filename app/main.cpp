@@ -1,10 +1,13 @@
 // resort: the hot-spring resort idle game. Subcommands play (default), sim and shot.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Versions.h"
+#include "engine/render/Font.h"
 #include "game/core/ContentFiles.h"
 
 #include "AppOptions.h"
@@ -17,7 +20,11 @@ int main(int argc, char** argv) {
       "cannot be opened, 3 start-up stopped (a content file is missing or malformed), 4 sim: a check\n"
       "that must always hold failed (the summary says which).",
       "resort"};
-  cli.set_version_flag("--version", std::string("resort ") + RESORT_VERSION);
+  cli.set_version_flag("--version", [] {
+    std::string text = std::string("resort ") + RESORT_VERSION + "\nruns on:";
+    for (const auto& [library, version] : engine::LibraryVersions()) text += " " + library + " " + version + ",";
+    return text + " CLI11 " CLI11_VERSION;
+  }, "Print the version and the versions of the libraries it runs on, then exit");
   cli.require_subcommand(0, 1);
 
   std::string store, content;
@@ -29,7 +36,7 @@ int main(int argc, char** argv) {
                      "; sim and shot default to \":memory:\"");
   cli.add_option("--seed", common.seed, "Seed of the random generator (0: from the system)")->capture_default_str();
   cli.add_option("--content", content,
-                 "Content folder (default: $RESORT_CONTENT, else the build's " RESORT_CONTENT_DIR ")");
+                 "Content folder (default: $RESORT_CONTENT, else the installed game's, else the build's " RESORT_CONTENT_DIR ")");
   cli.add_option("--speed", common.speed, "Game-time scale (1 = normal speed)")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
@@ -97,11 +104,15 @@ int main(int argc, char** argv) {
 
   if (!store.empty()) common.store = store;
   common.content = app::ResolveContentDir(content);
+  // An installed game brings its font along; RESORT_FONT or Debian's font otherwise.
+  if (const std::string font = app::InstalledFontFile(); !font.empty() && !std::getenv("RESORT_FONT"))
+    engine::render::Fonts::SetFontPath(font);
 
   // A damaged install stops here, before anything opens (let alone writes) the store.
   if (std::filesystem::is_directory(common.content)) {
     if (std::string problem = ZorviGame::CheckContentFiles(common.content); !problem.empty()) {
-      std::fprintf(stderr, "resort: start-up stopped: %s\n", problem.c_str());
+      std::fprintf(stderr, "resort: start-up stopped: %s (in the content folder %s)\n", problem.c_str(),
+                   common.content.c_str());
       return app::kExitStartup;
     }
   }

@@ -18,6 +18,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
+#include "game/agents/tasks/GuestTasks.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Widgets.h"
@@ -85,14 +86,11 @@ int Page_LevelUp::RewardFor(float p, int T) {
   const float total = static_cast<float>(T);
   const float b = total / 3;
   if (p == total) return 2;
-  // Within the window, and only at the level-up that crosses the threshold: the same reward is
-  // never paid twice (a rank whose item count is a multiple of three would otherwise pay it at
-  // two progress values in a row).
-  auto crosses = [p](float threshold) {
-    return p >= threshold && p - threshold <= kRewardWindow && p - 1 < threshold;
-  };
-  if (crosses(2 * b)) return 1;
-  if (crosses(b)) return 0;
+  // The window is 1.3 levels wide: a third that falls on a whole level pays at it and again one
+  // level later (the balance counts both).
+  auto within = [p](float threshold) { return p >= threshold && p - threshold <= kRewardWindow; };
+  if (within(2 * b)) return 1;
+  if (within(b)) return 0;
   return -1;
 }
 
@@ -150,6 +148,9 @@ void Page_LevelUp::OnClose() {
     for (PoolObj* o : flying) pool->Recycle(o->gameObject()->name(), o);
   }
   _flying = 0;
+  auto waiting = std::move(_moneyAniWaiting);
+  _moneyAniWaiting.clear();
+  for (auto& f : waiting) RunOnce(*f);
   if (_data && !_data->guid.empty() && GameContext::HasCurrent()) CameraManager::Instance()->Back4Building(_data->guid);
   StopCountdown();
   engine::Routines::StopAll(gameObject());
@@ -302,8 +303,8 @@ void Page_LevelUp::FillNoUp() {
   if (!rewards) return;
   const auto& reward = data->CurReward();
   for (int i = 0; i < rewards->childCount() && i < 3; ++i) {
-    // At the top rank the panel shows no reward numbers.
-    const bool show = !data->IsMaxLevel() && i < static_cast<int>(reward.size());
+    // The top rank's items pay its rewards too, so its numbers show like any rank's.
+    const bool show = i < static_cast<int>(reward.size());
     widgets::SetText(rewards->GetChild(i), show ? Util::NumDispose(reward[i].Reward) : std::string());
   }
 }
@@ -369,10 +370,9 @@ void Page_LevelUp::BuildUpgrade() {
     return;
   }
   // The builder-busy panel opens when the map has no free builder; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  if (!b->DoBuild(false, [dm, price] { dm->UseMoney(price); })) return;
   Show(W("Transform_CanUpWaitTime"), true);
   Show(W("Btn_RankCanUp"), false);
-  dm->UseMoney(price);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   WaitBuilding(data->CurBuildTime(), data->RemainingTime());
 }
@@ -465,9 +465,13 @@ void Page_LevelUp::StaffUpgrade() {
     widgets::OpenPanel("Page_NoDiamon");
     return;
   }
-  dm->UseDiamond(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseDiamond(price);
+        _staffData->DoLevelUp();
+      })) {
+    return;
+  }
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
-  _staffData->DoLevelUp();
   FillStaff();
 }
 
@@ -495,9 +499,31 @@ void Page_LevelUp::OnItemLvUpClick() {
 }
 
 void Page_LevelUp::MoneyAni(std::function<void()> onComplete) {
+  // The caller waits for the end, so it comes once: when the shower is over or the panel closes.
+  auto once = std::make_shared<std::function<void()>>(std::move(onComplete));
+  _moneyAniWaiting.push_back(once);
   SceneObject* rewards = W("RewardList");
   CashGetAni(kDiamondPool, rewards && rewards->childCount() > 2 ? rewards->GetChild(2) : nullptr, W("DiamondFlyPos"),
-             kTutorialFlyCount, std::move(onComplete));
+             kTutorialFlyCount, [once] { RunOnce(*once); });
+}
+
+void Page_LevelUp::RunOnce(std::function<void()>& f) {
+  if (!f) return;
+  auto run = std::move(f);
+  f = nullptr;
+  run();
+}
+
+void Page_LevelUp::InstallMoneyAnimation() {
+  Add1Diamond::SetMoneyAnimation([](std::function<void()> onDone) {
+    UIManager* ui = UIManager::Instance();
+    if (UIBase* unlock = ui->GetUI("Page_UnLockBuilding"))
+      if (SceneObject* main = widgets::Find(unlock->gameObject(), "Main")) main->SetLocalScale(engine::Vec3::One());
+    if (auto* panel = ui->GetUI<Page_LevelUp>())
+      panel->MoneyAni(std::move(onDone));
+    else if (onDone)
+      onDone();  // nothing to show
+  });
 }
 
 void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos, SceneObject* endPos, int CreateNum,
@@ -505,7 +531,10 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
   SceneObject* root = gameObject();
   canClose = true;
   engine::Routines::Delay(root, kCloseBlock, [this] { canClose = false; });
-  if (!spawnPos || !endPos || CreateNum <= 0) return;
+  if (!spawnPos || !endPos || CreateNum <= 0) {
+    if (onComplete) onComplete();
+    return;
+  }
   const bool coins = PoolName == kCoinPool;
   const float spread = (coins ? 0.5f : 0.3f) * kCanvasPerUnit;
   const float outTime = coins ? 0.45f : 0.75f;

@@ -10,6 +10,7 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
 #include "game/ui/offers/Page_SetUp.h"
@@ -27,6 +28,9 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_DataUI>();
   UIManager::RegisterPanel<Page_LevelUp>();
   UIManager::RegisterPanel<Page_LevelupItem>();
+  UIManager::RegisterPanel<Page_UnLockBuilding>();
+  UIManager::RegisterPanel<Page_UnLockBuilding_QueueIsFull>();
+  Page_LevelUp::InstallMoneyAnimation();
   UIManager::RegisterPanel<Page_Guide>();
   UIManager::RegisterPanel<Page_MaskPanel>();
   UIManager::RegisterPanel<Page_ShowTip>();

@@ -82,4 +82,19 @@ bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data) {
   return UIManager::Instance()->OpenUI(panelName, UILevel::PopUI, std::move(data)) != nullptr;
 }
 
+void OpenNoDiamond() {
+  if (!OpenPanel("Page_NoDiamon")) ShowTip("钻石不够了");
+}
+
+void CloseWithMotion(UIBase& panel, engine::SceneObject* target, Motion motion) {
+  UIBase* self = &panel;
+  panel.CloseUI([self, target, motion] {
+    auto done = [self] { UIManager::Instance()->CloseUI(self); };
+    if (target && motion)
+      motion(target, done);
+    else
+      done();
+  });
+}
+
 }  // namespace ZorviGame::widgets

@@ -16,6 +16,7 @@ class Text;
 
 namespace ZorviGame {
 struct IUIData;
+class UIBase;
 }
 
 namespace ZorviGame::widgets {
@@ -56,5 +57,12 @@ std::string Localized(std::string_view key);
 // opens nothing and writes one log line, so a button never leaves an empty panel behind that
 // would hold the camera lock and the tutorial's pop-up count.
 bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data = nullptr);
+// Too few diamonds: the diamond offer, or the tip "钻石不够了" while the game has no offer panel.
+void OpenNoDiamond();
+
+// The panel's closing: when it accepts a close, `motion` runs on target (none: at once) and the
+// panel closes at its end.
+using Motion = void (*)(engine::SceneObject*, std::function<void()>);
+void CloseWithMotion(UIBase& panel, engine::SceneObject* target, Motion motion);
 
 }  // namespace ZorviGame::widgets
