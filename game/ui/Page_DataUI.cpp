@@ -58,6 +58,12 @@ void Page_DataUI::OnInit(std::shared_ptr<IUIData> uiData) {
   widgets::OnClick(find("Btn_Shop"), [this] { OpenShopUIBtn(); });
   widgets::OnClick(find("Btn_DoubleIncome"), [this] { StartDoubleTime(); });
 
+  // A new player meets the task and research buttons when the tutorial reveals them (the HUD is
+  // never closed, so what it reveals stays).
+  if (!IsGuideClear(GuideID::新手引导)) {
+    widgets::SetActive(Button_Task, false);
+    widgets::SetActive(Button_Study, false);
+  }
   // A period still running from an earlier session shows its countdown from the start.
   widgets::SetActive(Text_DoubleTime, GameManager::Instance()->InDoubleTime);
 }
@@ -88,13 +94,7 @@ void Page_DataUI::OnOpen(std::shared_ptr<IUIData> uiData) {
   updateBtnProgress();
   SetAlphaFromSwitch();
   GuideManager::Instance()->CheckGuide();
-  const bool tutorialDone = IsGuideClear(GuideID::新手引导);
-  if (tutorialDone) StartSpecialReward();
-  // A new player meets the task and research buttons when the tutorial reveals them.
-  if (!tutorialDone) {
-    widgets::SetActive(Button_Task, false);
-    widgets::SetActive(Button_Study, false);
-  }
+  if (IsGuideClear(GuideID::新手引导)) StartSpecialReward();
   widgets::SetActive(Button_TheShip, false);
   widgets::SetActive(Button_Diamond, false);
   gm->RichManWindow = false;

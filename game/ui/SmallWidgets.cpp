@@ -43,15 +43,15 @@ bool HoldButton::IsRepeating() const { return _repeat != 0 && engine::Routines::
 // ---- Folding menu -------------------------------------------------------------------------------
 
 namespace {
-engine::ui::RectTransform* RectOf(engine::SceneObject* o) {
+engine::ui::RectTransform* PartRect(engine::SceneObject* o) {
   return o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
 }
 }  // namespace
 
 void FoldMenu::SetData() {
-  if (auto* rt = RectOf(Up)) UpPosY = rt->anchoredPosition.y;
-  if (auto* rt = RectOf(Mid)) MidHeight = rt->rect().height / 2;
-  if (auto* rt = RectOf(Down)) DownPosY = rt->anchoredPosition.y;
+  if (auto* rt = PartRect(Up)) UpPosY = rt->anchoredPosition.y;
+  if (auto* rt = PartRect(Mid)) MidHeight = rt->rect().height / 2;
+  if (auto* rt = PartRect(Down)) DownPosY = rt->anchoredPosition.y;
 }
 
 void FoldMenu::DoFoldUpDown(bool OpenState) {
@@ -61,9 +61,9 @@ void FoldMenu::DoFoldUpDown(bool OpenState) {
   }
   const float up = OpenState ? UpPosY + MidHeight : UpPosY;
   const float down = OpenState ? DownPosY - MidHeight : DownPosY;
-  if (auto* rt = RectOf(Up)) engine::ui::DOAnchorPosY(rt, up, kSeconds);
+  if (auto* rt = PartRect(Up)) engine::ui::DOAnchorPosY(rt, up, kSeconds);
   if (Mid) engine::tween::DOScaleY(Mid, OpenState ? 1.0f : 0.0f, kSeconds);
-  if (auto* rt = RectOf(Down)) engine::ui::DOAnchorPosY(rt, down, kSeconds);
+  if (auto* rt = PartRect(Down)) engine::ui::DOAnchorPosY(rt, down, kSeconds);
 }
 
 void ToggleGroupControll::ChangeToggerGroup(bool isOn) {

@@ -71,12 +71,22 @@ void Guide2D::OnRecycle() {
     rt->pivot = {0.5f, 0.5f};
     rt->sizeDelta = kSize;
   }
-  if (engine::SceneObject* hand = widgets::Find(gameObject(), "Hand")) engine::tween::Kill(hand);
+  if (engine::SceneObject* hand = widgets::Find(gameObject(), "Hand")) {
+    engine::tween::Kill(hand);
+    hand->SetLocalEulerAngles({0, 0, 0});
+  }
+  _handY = kHandY;
   if (MyButton) {
     // The click sound stays: it is the button's own.
     MyButton->onClick.RemoveAllListeners();
     MyButton->onClick.AddListener([] { widgets::PlayClick(); });
   }
+}
+
+void Guide2D::PointFrom(bool below) {
+  _handY = below ? -kHandY : kHandY;
+  if (engine::SceneObject* hand = widgets::Find(gameObject(), "Hand")) hand->SetLocalEulerAngles({0, 0, below ? 180.0f : 0.0f});
+  Bounce();
 }
 
 void Guide2D::Bounce() {
@@ -85,8 +95,8 @@ void Guide2D::Bounce() {
   auto* rt = hand ? hand->GetComponent<engine::ui::RectTransform>() : nullptr;
   if (!rt) return;
   engine::tween::Kill(hand);
-  rt->anchoredPosition.y = kHandY;
-  engine::ui::DOAnchorPosY(rt, kHandY + 36, 0.45f)
+  rt->anchoredPosition.y = _handY;
+  engine::ui::DOAnchorPosY(rt, _handY + (_handY > 0 ? 36.0f : -36.0f), 0.45f)
       .SetEase(engine::tween::Ease::InOutSine)
       .SetLoops(-1, engine::tween::LoopType::Yoyo)
       .SetUpdate(true);

@@ -28,8 +28,13 @@ class Guide2D : public PoolObj {
   void OnCreate(const std::string& poolName) override;
   void OnRecycle() override;
 
+  // The arrow points down at the target from above, or (below) up at it from underneath, for a
+  // target near the top of the screen.
+  void PointFrom(bool below);
+
  private:
   void Bounce();
+  float _handY = kHandY;
 };
 
 }  // namespace ZorviGame

@@ -46,7 +46,7 @@ Page_DataUI* HUD() { return UI()->GetUI<Page_DataUI>(); }
 
 void SendRefresh() { EventManager::Instance()->Send(EventID::RefreshDataUI); }
 
-engine::ui::RectTransform* RectOf(engine::SceneObject* o) {
+engine::ui::RectTransform* GuideRectOf(engine::SceneObject* o) {
   return o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
 }
 
@@ -185,7 +185,7 @@ void Guide_ShowTip::PointAtWorld() {
     Target = b->gameObject();
   }
   engine::render::Camera* cam = CameraManager::Instance()->MainCamera();
-  auto* panelRect = Ui ? RectOf(Ui->gameObject()) : nullptr;
+  auto* panelRect = Ui ? GuideRectOf(Ui->gameObject()) : nullptr;
   if (!Target || !cam || !panelRect) {
     NothingToPointAt(Target ? "Page_DataUI" : EnumName(BuildingID) + PointName);
     return;
@@ -198,7 +198,10 @@ void Guide_ShowTip::PointAtWorld() {
   const engine::Vec2 local = panelRect->ScreenToLocal({s.x, s.y});
   if (std::isfinite(local.x) && std::isfinite(local.y)) {
     const engine::ui::Rect r = panelRect->rect();
-    Guide2D->GuideSkeletonSetPos(local.x - (r.x + r.width / 2), local.y - (r.y + r.height / 2), 0);
+    const float y = local.y - (r.y + r.height / 2);
+    Guide2D->GuideSkeletonSetPos(local.x - (r.x + r.width / 2), y, 0);
+    // Near the top the arrow would cover the HUD's numbers.
+    Guide2D->PointFrom(y > r.height / 4);
   }
   Guide2D->GuideSkeletAddListen([this](ZorviGame::BuildingID id) { AddListener3D(id); }, BuildingID);
 }
@@ -247,14 +250,14 @@ void Guide_ShowTip::PointAtButton() {
     }
     default: break;
   }
-  auto* targetRect = RectOf(TarGetButton);
+  auto* targetRect = GuideRectOf(TarGetButton);
   if (!targetRect) {
     NothingToPointAt(std::string(UIIDName(SelectUi)) + "/" + ButtonName);
     return;
   }
   Guide2D = Guide2D::Create(TarGetButton->parent());
   if (!Guide2D) return;
-  if (auto* rt = RectOf(Guide2D->gameObject())) {
+  if (auto* rt = GuideRectOf(Guide2D->gameObject())) {
     rt->anchorMin = targetRect->anchorMin;
     rt->anchorMax = targetRect->anchorMax;
     rt->anchoredPosition = targetRect->anchoredPosition;
