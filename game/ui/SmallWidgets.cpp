@@ -50,7 +50,12 @@ engine::ui::RectTransform* PartRect(engine::SceneObject* o) {
 
 void FoldMenu::SetData() {
   if (auto* rt = PartRect(Up)) UpPosY = rt->anchoredPosition.y;
-  if (auto* rt = PartRect(Mid)) MidHeight = rt->rect().height / 2;
+  if (auto* rt = PartRect(Mid)) {
+    // Right after the layout is built no layout pass has measured it yet; a part of fixed height
+    // has its height in its size.
+    const float height = rt->anchorMin.y == rt->anchorMax.y ? rt->sizeDelta.y : rt->rect().height;
+    MidHeight = height / 2;
+  }
   if (auto* rt = PartRect(Down)) DownPosY = rt->anchoredPosition.y;
 }
 
