@@ -21,6 +21,18 @@ std::string DefaultStorePath() {
   return (base / "hot-spring-resort" / "prefs.sqlite").string();
 }
 
+std::string DefaultWindowGeometryPath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return (base / "hot-spring-resort" / "window.json").string();
+}
+
 std::string InstalledDataDir() {
   char* base = SDL_GetBasePath();  // the program's folder, with a trailing separator
   if (!base) return {};

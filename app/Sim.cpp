@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "AppOptions.h"
+#include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
@@ -17,7 +18,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
 #include "game/data/UserData.h"
-#include "game/ui/Page_Playable.h"
 #include "game/ui/guide/TutorialPlayer.h"
 #include "Tutorial.h"
 
@@ -52,7 +52,8 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     engine->store().SetString(ZorviGame::StoreKey::Email, "sim@resort.invalid");
 
   ZorviGame::GameContext game;
-  if (sim.tutorial) ZorviGame::RegisterPlayablePanels();
+  // The offers the stand-in player takes are the game's own panels.
+  PreparePanels();
   ZorviGame::SessionOptions options;
   options.completeFirstTutorial = !sim.tutorial;
   options.superCar = !sim.tutorial;  // the HUD starts the rich man's car itself after the tutorial

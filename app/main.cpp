@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   sim->add_option("--csv", simOpts.csv, "Also write one CSV row per game minute to this file");
   sim->add_option("--rich-man-wait", simOpts.richManWait,
-                  "Seconds the rich man dances before the stand-in player deals with him (negative: never)")
+                  "Seconds the rich man dances before the stand-in player takes his offer (negative: never)")
       ->capture_default_str();
-  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between ship calls by the stand-in player (0: never)")
+  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between the stand-in player's looks at the ship offer, taken when no ship is in (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   sim->add_flag("--tutorial", simOpts.tutorial,
@@ -91,7 +91,13 @@ int main(int argc, char** argv) {
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;
-  play->add_option("--size", playOpts.size, "Window size WIDTHxHEIGHT in points")->capture_default_str();
+  auto* sizeOpt = play->add_option("--size", playOpts.size,
+                                   "Window size WIDTHxHEIGHT in points (default: the size it had last time, else 540x960)");
+  play->add_flag("--fullscreen", playOpts.fullscreen, "Start in full screen (F11 switches at any time)");
+  playOpts.geometryFile = app::DefaultWindowGeometryPath();
+  play->add_option("--window-file", playOpts.geometryFile,
+                   "Where the window's place and size are remembered between runs (\"\": nowhere)")
+      ->capture_default_str();
   play->add_option("--screenshot", playOpts.screenshot, "Also save the window's frame as a PNG (see --screenshot-at)");
   play->add_option("--screenshot-at", playOpts.screenshotAt, "Real seconds after the start for --screenshot")
       ->check(CLI::NonNegativeNumber)
@@ -103,6 +109,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (!store.empty()) common.store = store;
+  playOpts.sizeGiven = sizeOpt->count() > 0;
   common.content = app::ResolveContentDir(content);
   // An installed game brings its font along; RESORT_FONT or Debian's font otherwise.
   if (const std::string font = app::InstalledFontFile(); !font.empty() && !std::getenv("RESORT_FONT"))

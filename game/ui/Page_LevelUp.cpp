@@ -20,21 +20,20 @@
 #include "game/data/UserData.h"
 #include "game/agents/tasks/GuestTasks.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/FlyIcons.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
+#include "game/world/MapManager.h"
+#include "game/world/MapTapHandler.h"
 
 namespace ZorviGame {
 
 namespace {
-constexpr const char* kCoinPool = "tx_pr_qian01";
-constexpr const char* kDiamondPool = "tx_pr_zs";
-// The fly offsets are given in world units; on the panel's canvas one unit is this many canvas
-// units, so the burst reads on a phone screen.
-constexpr float kCanvasPerUnit = 200;
-constexpr float kFlyIconSize = 220;  // the pooled icon shows at 0.3 of this
+using widgets::kCoinPool;
+using widgets::kDiamondPool;
 constexpr float kUnlockDelay = 0.3f;
 
 using engine::SceneObject;
@@ -151,7 +150,9 @@ void Page_LevelUp::OnClose() {
   auto waiting = std::move(_moneyAniWaiting);
   _moneyAniWaiting.clear();
   for (auto& f : waiting) RunOnce(*f);
-  if (_data && !_data->guid.empty() && GameContext::HasCurrent()) CameraManager::Instance()->Back4Building(_data->guid);
+  if (_data && !_data->guid.empty() && !_closeForRequirement && GameContext::HasCurrent())
+    CameraManager::Instance()->Back4Building(_data->guid);
+  _closeForRequirement = false;
   StopCountdown();
   engine::Routines::StopAll(gameObject());
 }
@@ -333,11 +334,14 @@ void Page_LevelUp::FillCantUp() {
   BuildingData* data = Building()->Data();
   ShowBadge(W("Transform_RankCantUpNow"), data->Level() - 1);
   ShowBadge(W("Transform_RankCantUpNext"), data->Level());
+  // A building that must reach a level says which one.
+  std::string what = widgets::Localized(curDependy.ID);
+  if (curDependy.Type == 3) what += " " + widgets::Localized("等级") + " " + std::to_string(curDependy.Target);
   std::string need = widgets::Localized("你需要");
-  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, widgets::Localized(curDependy.ID));
+  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, what);
   widgets::SetText(W("DependyNeedText"), need);
-  // Only a research requirement can be led to.
-  Show(W("Btn_Unlock"), curDependy.Type == 1);
+  // A research and a building can be led to.
+  Show(W("Btn_Unlock"), curDependy.Type >= 1 && curDependy.Type <= 3);
 }
 
 void Page_LevelUp::FillStaff() {
@@ -426,7 +430,12 @@ void Page_LevelUp::Btn_FinishNow() {
 }
 
 void Page_LevelUp::ButtonUnlock() {
-  if (!hasCurDependy || curDependy.Type != 1) return;
+  if (!hasCurDependy) return;
+  if (curDependy.Type == 2 || curDependy.Type == 3) {
+    GoToBuilding(curDependy.ID);
+    return;
+  }
+  if (curDependy.Type != 1) return;
   widgets::OpenPanel("Page_Study");
   BuildingBase* b = Building();
   const std::string group = ChangeName(b ? b->IDText() : std::string());
@@ -436,6 +445,21 @@ void Page_LevelUp::ButtonUnlock() {
     data->StudyUIData = DataManager::Instance()->GetStudyUIData(std::string_view(group));
     widgets::OpenPanel("Page_StudyTanChuang", data);
     EventManager::Instance()->Send(EventID::OpenDependyItem, {dependyID});
+  });
+}
+
+void Page_LevelUp::GoToBuilding(const std::string& buildingID) {
+  BuildingBase* target = MapManager::Instance()->GetBuilding(std::string_view(buildingID));
+  if (!target) return;
+  engine::log::Info("执行了镜头移向未解锁建筑");
+  // The required building's panel takes over this panel's token: closing it brings the player
+  // back to where he was before this one opened.
+  const std::string token = _data ? _data->guid : std::string();
+  _closeForRequirement = true;
+  UIManager::Instance()->CloseUI(this);
+  const std::string panel = ChooseTapAction(*target).panel;
+  CameraManager::Instance()->Move2Building(target, CameraMoveType::Unlock, [target, panel, token] {
+    MapTapHandler::OpenPanel(target, panel, token);
   });
 }
 
@@ -535,37 +559,12 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
     if (onComplete) onComplete();
     return;
   }
-  const bool coins = PoolName == kCoinPool;
-  const float spread = (coins ? 0.5f : 0.3f) * kCanvasPerUnit;
-  const float outTime = coins ? 0.45f : 0.75f;
   auto remaining = std::make_shared<int>(CreateNum);
   auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
   _flying += CreateNum;
   for (int i = 1; i <= CreateNum; ++i) {
     engine::Routines::Delay(root, 0.05f * static_cast<float>(i), [=, this] {
-      SceneObject* o = PoolManager::Instance()->CreateObj(PoolName, root);
-      auto* pooled = o ? o->GetComponent<PoolObj>() : nullptr;
-      if (!pooled) return;
-      // The pooled icon is a plain object: it becomes a picture on the panel's canvas.
-      auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(o);
-      rt->sizeDelta = {kFlyIconSize, kFlyIconSize};
-      auto* img = Util::GetOrAddComponent<engine::ui::Image>(o);
-      img->SetSprite(coins ? "money" : "diamond");
-      img->preserveAspect = true;
-      img->raycastTarget = false;
-      o->SetAsLastSibling();
-      const engine::Vec3 from = root->InverseTransformPoint(spawnPos->position());
-      const engine::Vec3 to = root->InverseTransformPoint(endPos->position());
-      o->SetLocalPosition(from);
-      const engine::Vec3 burst{from.x + engine::Random::Range(-spread, spread),
-                               from.y + engine::Random::Range(-spread, spread), from.z};
-      auto s = engine::tween::NewSequence();
-      s.SetTarget(o);
-      s.Append(engine::tween::DOLocalMove(o, burst, outTime));
-      s.AppendInterval(0.04f * static_cast<float>(i));
-      s.Append(engine::tween::DOLocalMove(o, to, 0.75f).SetEase(engine::tween::Ease::InQuad));
-      s.OnComplete([this, o, pooled, PoolName, remaining, done, root] {
-        if (!o->destroyed()) PoolManager::Instance()->Recycle(PoolName, pooled);
+      widgets::FlyIcon(PoolName, root, spawnPos, endPos, i, [this, remaining, done, root] {
         --_flying;
         if (--*remaining == 0) {
           widgets::PlaySound("yx_money");

@@ -52,6 +52,8 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   void BuildUpgrade();
   void Btn_FinishNow();
   void ButtonUnlock();
+  // Closes at once and glides to a required building, opening the panel a tap on it opens.
+  void GoToBuilding(const std::string& buildingID);
   void close();
   void exEquipOrStall(bool IsOn);
   void StaffUpgrade();
@@ -99,6 +101,7 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   engine::SceneObject* _down = nullptr;
   engine::tween::Tween _fillTween;
   int _flying = 0;
+  bool _closeForRequirement = false;  // the camera is not given back: the next panel takes it
   std::vector<std::shared_ptr<std::function<void()>>> _moneyAniWaiting;
   static void RunOnce(std::function<void()>& f);
 };

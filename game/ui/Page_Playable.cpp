@@ -10,10 +10,14 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
+#include "game/ui/offers/Page_NoDiamon.h"
+#include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
+#include "game/ui/offers/Page_TheShip.h"
 
 namespace ZorviGame {
 
@@ -31,6 +35,12 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_UnLockBuilding>();
   UIManager::RegisterPanel<Page_UnLockBuilding_QueueIsFull>();
   Page_LevelUp::InstallMoneyAnimation();
+  UIManager::RegisterPanel<Page_Treasury>();
+  UIManager::RegisterPanel<Page_RichMan>();
+  UIManager::RegisterPanel<Page_TheShip>();
+  UIManager::RegisterPanel<Page_NoDiamon>();
+  UIManager::RegisterPanel<Page_NoDiamon2>();
+  UIManager::RegisterPanel<Page_NoMoney>();
   UIManager::RegisterPanel<Page_Guide>();
   UIManager::RegisterPanel<Page_MaskPanel>();
   UIManager::RegisterPanel<Page_ShowTip>();

@@ -114,9 +114,7 @@ void Page_UnLockBuilding::FillInfo() {
     if (d.IsAchieved()) continue;
     dependy = d;
     hasDependy = true;
-    std::string need = widgets::Localized("你需要");
-    if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, widgets::Localized(d.ID));
-    widgets::SetText(W("Text_Hit"), need);
+    widgets::SetText(W("Text_Hit"), widgets::NeedText(d));
     ShowBlock(kHintBlock);
     return;
   }

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LocalizationManager.h"
+#include "game/data/BaseData.h"
 #include "game/progression/TipsManager.h"
 #include "game/ui/UIManager.h"
 
@@ -73,6 +74,14 @@ void PlaySound(const std::string& name) { AudioManager::Instance()->PlaySound(na
 void ShowTip(std::string_view key) { TipsManager::Instance()->ShowTips(key); }
 
 std::string Localized(std::string_view key) { return LocalizationManager::Instance()->GetValue(key); }
+
+std::string NeedText(const Dependy& need) {
+  std::string what = Localized(need.ID);
+  if (need.Type == 3) what += " Lv." + std::to_string(need.Target);
+  std::string text = Localized("你需要");
+  if (auto at = text.find("**"); at != std::string::npos) text.replace(at, 2, what);
+  return text;
+}
 
 bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data) {
   if (!engine::ui::LayoutExists(panelName)) {

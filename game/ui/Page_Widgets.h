@@ -16,6 +16,7 @@ class Text;
 
 namespace ZorviGame {
 struct IUIData;
+struct Dependy;
 class UIBase;
 }
 
@@ -52,6 +53,10 @@ void PlaySound(const std::string& name);
 void ShowTip(std::string_view key);
 // The localized text of a key.
 std::string Localized(std::string_view key);
+
+// "You need: **" for a requirement: its localized ID, and the level it asks for when it asks for
+// a building's level (the building itself may well stand already).
+std::string NeedText(const Dependy& need);
 
 // Opens a panel by name at PopUI when the game has it (its layout ships); a panel still to come
 // opens nothing and writes one log line, so a button never leaves an empty panel behind that

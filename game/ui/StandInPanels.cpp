@@ -51,13 +51,11 @@ eui::Text* Label(engine::SceneObject* parent, const char* name, float size, engi
 
 BuildingBase* BuildingOf(const IUIData* data) {
   if (auto* d = dynamic_cast<const Page_LevelUpData*>(data)) return d->BuildingBase;
-  if (auto* d = dynamic_cast<const Page_TreasuryData*>(data)) return d->BuildingBase;
   return nullptr;
 }
 
 std::string TokenOf(const IUIData* data) {
   if (auto* d = dynamic_cast<const Page_LevelUpData*>(data)) return d->guid;
-  if (auto* d = dynamic_cast<const Page_TreasuryData*>(data)) return d->guid;
   return {};
 }
 
@@ -100,7 +98,7 @@ void StandInBuildingPanel::Refresh() {
   auto* loc = LocalizationManager::Instance();
   BuildingBase* b = Building();
   if (!b) {
-    _title->SetText(loc->GetValue("土豪投资"));
+    _title->SetText({});
     _info->SetText({});
     return;
   }
@@ -124,7 +122,7 @@ void StandInBuildingPanel::ClearUIComponents() {
 }
 
 UIBase* MakeStandInPanel(const std::string& name, engine::SceneObject* root) {
-  if (name == "Page_LevelUp" || name == "Page_Treasury" || name == "Page_RichMan")
+  if (name == "Page_LevelUp")
     return root->AddComponent<StandInBuildingPanel>();
   return nullptr;
 }

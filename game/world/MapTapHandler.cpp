@@ -91,26 +91,28 @@ void MapTapHandler::OnTap(MapManager& map, BuildingBase* building) {
   const TapChoice choice = ChooseTapAction(*building);
   std::string panel = choice.panel;
   map._cameraMoveGuid = CameraManager::Instance()->Move2BuildingWithToken(
-      building, choice.move, [building, panel](const std::string& token) {
-        std::shared_ptr<IUIData> data;
-        if (panel == "Page_Treasury") {
-          auto d = std::make_shared<Page_TreasuryData>();
-          d->BuildingBase = building;
-          d->guid = token;
-          data = d;
-        } else if (panel == "Page_UnLockBuilding") {
-          auto d = std::make_shared<Page_UnLockBuildingData>();
-          d->buildingBase = building;
-          d->Guid = token;
-          data = d;
-        } else {
-          auto d = std::make_shared<Page_LevelUpData>();
-          d->BuildingBase = building;
-          d->guid = token;
-          data = d;
-        }
-        UIManager::Instance()->OpenUI(panel, UILevel::PopUI, data);
-      });
+      building, choice.move, [building, panel](const std::string& token) { OpenPanel(building, panel, token); });
+}
+
+void MapTapHandler::OpenPanel(BuildingBase* building, const std::string& panel, const std::string& token) {
+  std::shared_ptr<IUIData> data;
+  if (panel == "Page_Treasury") {
+    auto d = std::make_shared<Page_TreasuryData>();
+    d->BuildingBase = building;
+    d->guid = token;
+    data = d;
+  } else if (panel == "Page_UnLockBuilding") {
+    auto d = std::make_shared<Page_UnLockBuildingData>();
+    d->buildingBase = building;
+    d->Guid = token;
+    data = d;
+  } else {
+    auto d = std::make_shared<Page_LevelUpData>();
+    d->BuildingBase = building;
+    d->guid = token;
+    data = d;
+  }
+  UIManager::Instance()->OpenUI(panel, UILevel::PopUI, data);
 }
 
 }  // namespace ZorviGame

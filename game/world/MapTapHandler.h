@@ -40,6 +40,8 @@ class MapTapHandler : public engine::Behaviour {
   void Tick();
   // What a completed tap on the building does (camera glide, then its panel).
   void Tap(BuildingBase* building);
+  // Opens the panel of a tap choice for the building, with the camera token it gives back.
+  static void OpenPanel(BuildingBase* building, const std::string& panel, const std::string& token);
 
  private:
   MapManager* Map() const;

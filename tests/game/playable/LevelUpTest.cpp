@@ -10,6 +10,7 @@
 #include "engine/bt/BehaviorTree.h"
 #include "engine/bt/TreeAsset.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
@@ -244,9 +245,8 @@ TEST_F(LevelUpTest, AnUpgradeWithoutMoneyOrDiamondsSpendsNothing) {
   dm()->SetDiamond(0);
   Tap("Btn_RankCanUp");
   ASSERT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
-  engine::log::Capture log;
   Tap("Btn_FinishNow");
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
   EXPECT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
 }
 
@@ -282,22 +282,44 @@ TEST_F(LevelUpTest, TheTopRankShowsNoUpWithTheRewardsItsItemsPay) {
   }
 }
 
-TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndOnlyResearchCanBeLedTo) {
+TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndTheGoButtonLeadsToThem) {
   Launch({{"BuildingLv淋浴室", 1}, {"BuildingLv前厅", 2}});
   EventLog events{EventID::OpenDependyItem};
-  // The shower room's next rank wants the treasury at level 2.
+  // The shower room's next rank wants the treasury at level 2: the hint names the level, and
+  // the go button glides to the treasury and opens its panel.
   MaxItems(BuildingID::淋浴室);
+  auto* camera = CameraManager::Instance();
+  engine::render::Camera* cam = camera->MainCamera();
+  const engine::Vec3 was = cam->gameObject()->position();
+  const float zoom = cam->orthographicSize;
   Page_LevelUp* panel = Open(BuildingID::淋浴室);
   ASSERT_NE(panel, nullptr);
+  const std::string shower = guid;
   EXPECT_EQ(panel->pageState, PageState::CantUp);
   EXPECT_EQ(panel->curDependy.ID, "金库");
+  EXPECT_EQ(panel->curDependy.Type, 3);
   EXPECT_TRUE(Visible("Transform_RankCantUp"));
-  EXPECT_NE(TextOf("DependyNeedText").find(LocalizationManager::Instance()->GetValue("金库")), std::string::npos);
-  panel->ButtonUnlock();
-  Run(0.5);
+  auto* loc = LocalizationManager::Instance();
+  EXPECT_NE(TextOf("DependyNeedText").find(loc->GetValue("金库") + " " + loc->GetValue("等级") + " 2"), std::string::npos)
+      << TextOf("DependyNeedText");
+  {
+    engine::log::Capture log;
+    Tap("Btn_Unlock");
+    EXPECT_EQ(Panel(), nullptr) << "the panel closes at once";
+    EXPECT_TRUE(log.Contains("执行了镜头移向未解锁建筑"));
+  }
+  Run(8);
   EXPECT_EQ(events[EventID::OpenDependyItem], 0);
-  panel->close();
-  Run(1);
+  const auto& call = UIManager::Instance()->OpenCalls().back();
+  ASSERT_EQ(call.name, "Page_Treasury");
+  auto* data = dynamic_cast<const Page_TreasuryData*>(call.data.get());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->BuildingBase, Building(BuildingID::金库));
+  EXPECT_EQ(data->guid, shower) << "closing it brings the player back to where the first tap found him";
+  UIManager::Instance()->CloseUI("Page_Treasury");
+  Run(10);
+  EXPECT_LT(engine::Vec3::Distance(cam->gameObject()->position(), was), 1e-3f);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, zoom);
 
   // The lobby's third rank wants a research: the go button leads to it.
   MaxItems(BuildingID::前厅);
@@ -336,9 +358,12 @@ TEST_F(LevelUpTest, TheStaffViewSellsTheBuildingsOwnStaffMember) {
   }
   EXPECT_EQ(panel->_staffData->Level(), 4);
   EXPECT_EQ(TextOf("Text_StaffImprove"), "<color=#7d6f5a>20%</color><color=#1bb136>>30%</color>");
-  engine::log::Capture log;
   Tap("Btn_StaffUpgrade");  // 80 needed
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
+  Run(1);  // it has popped in
+  Tap("Page_NoDiamon/Btn_Close");
+  Run(1);
+  EXPECT_FALSE(Visible("Page_NoDiamon"));
   dm()->SetDiamond(80);
   Tap("Btn_StaffUpgrade");
   EXPECT_TRUE(panel->_staffData->IsMaxLevel());

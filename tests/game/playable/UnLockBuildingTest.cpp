@@ -37,12 +37,23 @@ struct UnLockTest : PlayableTest {
     Run(0.8);  // the card has scaled in
     return Panel();
   }
+  // Too few diamonds opens the diamond gift over the panel: the player closes it.
+  void CloseDiamondOffer() {
+    Run(0.8);
+    UIBase* gift = UIManager::Instance()->GetUI("Page_NoDiamon");
+    ASSERT_NE(gift, nullptr) << "too few diamonds offers the diamond gift";
+    engine::SceneObject* close = ZorviGame::widgets::FindActive(gift->gameObject(), "Btn_Close");
+    ASSERT_NE(close, nullptr);
+    Tap(close);
+    Run(0.8);
+    EXPECT_FALSE(UIManager::Instance()->IsOpen("Page_NoDiamon"));
+  }
   Page_UnLockBuilding* Panel() { return UIManager::Instance()->GetUI<Page_UnLockBuilding>(); }
   Page_UnLockBuilding_QueueIsFull* Busy() { return UIManager::Instance()->GetUI<Page_UnLockBuilding_QueueIsFull>(); }
   std::string Loc(std::string_view key) { return LocalizationManager::Instance()->GetValue(key); }
-  std::string Need(std::string_view id) {
+  std::string Need(std::string_view id, int level) {
     std::string need = Loc("你需要");
-    need.replace(need.find("**"), 2, Loc(id));
+    need.replace(need.find("**"), 2, Loc(id) + " Lv." + std::to_string(level));
     return need;
   }
   // Game time runs (the device clock with it) until the build has `seconds` left.
@@ -63,11 +74,12 @@ TEST_F(UnLockTest, ShowsTheBuildOfferOrTheFirstUnmetRequirement) {
     BuildingID building;
     int block;
     std::string hint;  // the requirement's ID
+    int level = 0;     // and the level it asks for
   };
   const Case cases[] = {
       {"requirement met", {{"BuildingLv淋浴室", 1}}, BuildingID::温泉, Page_UnLockBuilding::kBuildBlock, ""},
-      {"building requirement", {}, BuildingID::温泉, Page_UnLockBuilding::kHintBlock, "淋浴室"},
-      {"first of two unmet", {}, BuildingID::按摩室, Page_UnLockBuilding::kHintBlock, "温泉"},
+      {"building requirement", {}, BuildingID::温泉, Page_UnLockBuilding::kHintBlock, "淋浴室", 1},
+      {"first of two unmet", {}, BuildingID::按摩室, Page_UnLockBuilding::kHintBlock, "温泉", 2},
   };
   Launch({});
   for (const Case& c : cases) {
@@ -83,7 +95,7 @@ TEST_F(UnLockTest, ShowsTheBuildOfferOrTheFirstUnmetRequirement) {
       EXPECT_EQ(TextOf("Text_MoneyAmount"), Util::NumDispose(data->CurPrice()));
     }
     if (!c.hint.empty()) {
-      EXPECT_EQ(TextOf("Text_Hit"), Need(c.hint));
+      EXPECT_EQ(TextOf("Text_Hit"), Need(c.hint, c.level));
       EXPECT_TRUE(Visible("Button_Dependy"));
       EXPECT_FALSE(Visible("Button_BuildingUnLock"));
     }
@@ -145,7 +157,8 @@ TEST_F(UnLockTest, SkipPriceIsOneDiamondPerStartedMinute) {
   EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "3");
   EXPECT_EQ(Panel()->diamondAmount, 3);
   dm()->SetDiamond(2);
-  Tap("Button_BuildingSkip");  // too few: the diamond offer (or its tip), nothing spent
+  Tap("Button_BuildingSkip");  // too few: the diamond offer, nothing spent
+  CloseDiamondOffer();
   EXPECT_TRUE(spring->InBuilding());
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 2);
   dm()->SetDiamond(3);
@@ -202,6 +215,7 @@ TEST_F(UnLockTest, AllBuildersBusyOpensThePopupThatHiresOneMore) {
   EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), std::to_string(Util::Second2Diamond(left)));
 
   Tap("Button_BuildingSkip");  // no diamonds: nothing finishes
+  CloseDiamondOffer();
   EXPECT_TRUE(Building(BuildingID::温泉)->Data()->InBuilding());
   const int workers = dm()->WorkerNum();
   Tap("Button_AddBuilder");

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/Page_Playable.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
@@ -30,6 +31,7 @@ namespace {
 struct TapTest : ::testing::Test {
   void SetUp() override {
     engine::Screen::Reset();
+    RegisterPlayablePanels();  // the panels a tap opens give the camera back when they close
     world.Start();
     LoadWorldScene();
     StartWorld();
