@@ -85,8 +85,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
                     run.taps, run.waitingFor.c_str());
     }
     tutorialLine = line;
-    std::fputs(line, stdout);
-    if (!run.finished) return kExitChecksFailed;
+    if (!run.finished) {
+      std::fputs(line, stdout);
+      return kExitChecksFailed;
+    }
     // The rest of the run is the normal game; buses must come within a minute.
     const double until = resort.GameSeconds() + 60;
     RunUntil(resort, *wall, until, 1.0);

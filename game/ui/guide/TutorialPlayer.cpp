@@ -5,6 +5,7 @@
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_DataUI.h"
 #include "game/ui/Page_Widgets.h"
+#include "game/ui/SmallWidgets.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/guide/Guide2D.h"
 #include "game/ui/guide/Page_Guide.h"
