@@ -1,6 +1,12 @@
 #include "game/ui/Page_Playable.h"
 
+#include "game/core/GameEntry.h"
+#include "game/progression/GuideManager.h"
 #include "game/ui/Page_DataUI.h"
+#include "game/ui/Page_SmallPanels.h"
+#include "game/ui/SmallWidgets.h"
+#include "game/ui/guide/GuideTasks.h"
+#include "game/ui/guide/Page_Guide.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
@@ -44,6 +50,14 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_ShopUI>();
   UIManager::RegisterPanel<UIPayment>();
   UIManager::RegisterPanel<PayMethodDialog>();
+  UIManager::RegisterPanel<Page_Guide>();
+  UIManager::RegisterPanel<Page_MaskPanel>();
+  UIManager::RegisterPanel<Page_ShowTip>();
+  RegisterSmallWidgets();
+  RegisterGuideTasks();
+  // The tutorial waits for the pop-ups of the start, and the launcher asks it for due guides.
+  GuideManager::SetOpenPopUpCount([] { return UIManager::Instance()->GetAllTopUICount(); });
+  SetDefaultGuideCheck([] { GuideManager::Instance()->CheckGuide(); });
 }
 
 }  // namespace ZorviGame
