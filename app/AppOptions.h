@@ -20,7 +20,8 @@ enum ExitCode : int {
   kExitUnavailable = 1,  // a subcommand this build does not have yet
   kExitEnvironment = 2,  // the store or the content folder cannot be opened
   kExitStartup = 3,      // start-up stopped (a content file is missing or malformed)
-  kExitChecksFailed = 4, // sim: something that must always hold did not (see the summary)
+  kExitChecksFailed = 4, // sim: something that must always hold did not; autoplay --check: a target missed
+  kExitStalled = 5,      // autoplay: the player got stuck (the report names the cause)
 };
 
 struct CommonOptions {
@@ -51,8 +52,10 @@ bool PrepareStoreFolder(const std::string& storePath, std::string* error);
 // `virtualClock` the device clock starts at the real time (on a whole second, so runs line up)
 // and the caller moves it with the simulated frames through *wall. Null when the store cannot be
 // opened; the message names the file and the cause and has been printed.
+// startUnix (virtual clock only): the device time to start at instead of now.
 std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& common, const std::string& storePath,
-                                           bool virtualClock, engine::ManualWallClock** wall = nullptr);
+                                           bool virtualClock, engine::ManualWallClock** wall = nullptr,
+                                           double startUnix = 0);
 
 // Runs the resort headless until it has played `gameSeconds` in all, in frames of 1/60 s of device
 // time (the last one shorter), moving the virtual device clock along.
@@ -67,6 +70,18 @@ struct SimOptions {
   bool tutorial = false;       // play the first tutorial first (a prompt new player taps through it)
 };
 int RunSim(const CommonOptions& common, const SimOptions& sim);
+
+struct AutoplayOptions {
+  std::string sessions = "1x2h";  // sessions a day, each this long: "3x30m", "1x2h", "2x45m"
+  int days = 1;
+  bool ads = true;
+  std::string report;  // folder for the report; none when empty
+  bool check = false;  // exit 4 when a pacing target is missed
+  bool quiet = false;  // no line per purchase
+};
+int RunAutoplay(const CommonOptions& common, const AutoplayOptions& options);
+// "3x30m" -> 3 sessions of 1800 s; false for anything else.
+bool ParseSessions(const std::string& text, int& count, double& seconds);
 
 // Stores the first tutorial as complete in the store at storePath (--skip-tutorial); false with a
 // message when the store cannot be opened.

@@ -12,14 +12,14 @@
 namespace app {
 
 std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& common, const std::string& storePath,
-                                           bool virtualClock, engine::ManualWallClock** wall) {
+                                           bool virtualClock, engine::ManualWallClock** wall, double startUnix) {
   engine::EngineOptions opts;
   opts.storePath = storePath;
   opts.dataRoot = common.content;
   opts.seed = common.seed;
   if (virtualClock) {
     engine::SystemWallClock system;
-    const double nowUnix = std::floor(system.NowUnix());
+    const double nowUnix = startUnix > 0 ? startUnix : std::floor(system.NowUnix());
     auto clock = std::make_unique<engine::ManualWallClock>(nowUnix, system.UtcOffsetAt(nowUnix));
     if (wall) *wall = clock.get();
     opts.wallClock = std::move(clock);

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
       "Hot Spring Resort: an idle game about running a hot-spring resort.\n"
       "Exit codes: 0 done, 1 subcommand not available in this build, 2 store or content folder\n"
       "cannot be opened, 3 start-up stopped (a content file is missing or malformed), 4 sim: a check\n"
-      "that must always hold failed (the summary says which).",
+      "that must always hold failed (the summary says which) or an autoplay pacing target was missed,\n"
+      "5 autoplay: the player got stuck (the cause is printed).",
       "resort"};
   cli.set_version_flag("--version", [] {
     std::string text = std::string("resort ") + RESORT_VERSION + "\nruns on:";
@@ -49,6 +50,20 @@ int main(int argc, char** argv) {
   auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building");
   auto* sim = cli.add_subcommand(
       "sim", "Run the game headless on a virtual clock in frames of 1/60 s, as fast as the machine allows, and print a summary");
+  auto* autoplay = cli.add_subcommand(
+      "autoplay", "A player bot plays from an empty store through the game's own taps and reports how the game paces");
+  app::AutoplayOptions autoOpts;
+  autoplay->add_option("--sessions", autoOpts.sessions,
+                       "Sessions a day and their length, COUNTxLENGTH (m, h or s), e.g. 3x30m; the game is closed "
+                       "in between and the clock moves on")
+      ->capture_default_str();
+  autoplay->add_option("--days", autoOpts.days, "Days to play")->check(CLI::Range(1, 60))->capture_default_str();
+  bool noAds = false;
+  autoplay->add_flag("--no-ads", noAds, "Never watch an ad (offers are refused)");
+  autoplay->add_option("--report", autoOpts.report,
+                       "Write the report into this folder: milestones.md, pacing.csv, charts, index.html");
+  autoplay->add_flag("--check", autoOpts.check, "Exit 4 when a pacing target of content/Configs/PacingTargets.json is missed");
+  autoplay->add_flag("--quiet", autoOpts.quiet, "No line per purchase");
   auto* shot = cli.add_subcommand("shot", "Run headless for a given game time, then render one frame to a PNG");
   for (auto* sub : {play, sim, shot}) sub->fallthrough();
 
@@ -132,6 +147,10 @@ int main(int argc, char** argv) {
   }
 
   // sim and shot run on their own (by default throw-away) store and count the tutorial as done.
+  if (skipTutorial && *autoplay) {
+    std::fprintf(stderr, "resort: autoplay plays the tutorial as a new player; --skip-tutorial does not apply\n");
+    return app::kExitEnvironment;
+  }
   if (skipTutorial && !*sim && !*shot) {
     std::string error;
     const std::string path = common.store.value_or(app::DefaultStorePath());
@@ -149,5 +168,9 @@ int main(int argc, char** argv) {
     return app::RunSim(common, simOpts);
   }
   if (*shot) return app::RunShot(common, shotOpts);
+  if (*autoplay) {
+    autoOpts.ads = !noAds;
+    return app::RunAutoplay(common, autoOpts);
+  }
   return app::RunPlay(common, playOpts);
 }
