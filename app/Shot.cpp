@@ -111,7 +111,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     // A frame to see the press, one for the release, then time for the panel's motion.
     RunUntil(resort, *wall, resort.GameSeconds() + 1.0 / 60 * common.speed, common.speed);
     ReleasePress();
-    RunUntil(resort, *wall, resort.GameSeconds() + 2.0 * common.speed, common.speed);
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.5 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   shot->add_option("--press", shotOpts.press,
                    "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
-                   "player would, two seconds apart; repeat the option for several taps");
+                   "player would, 2.5 seconds apart; repeat the option for several taps");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;

@@ -222,15 +222,17 @@ void Page_Task::OnClickBaoxiang() {
     TaskManager::Instance()->GetStateTaskDatas();
     engine::Routines::Delay(root, kFlyDelay - kOpenDelay, [this] { CashGetAni(kFlyCount); });
     engine::Routines::Delay(root, kStopDelay - kOpenDelay, [this] {
-      auto rebuild = [this] {
+      // The next stage's rows come in while the chest shrinks away.
+      UpdateUI();
+      auto gone = [this] {
         _chestOpening = false;
         if (_chest) widgets::SetActive(_chest->gameObject(), false);
-        UpdateUI();
+        UpdateTop();
       };
       if (_chest)
-        _chest->Play("stop", rebuild);
+        _chest->Play("stop", gone);
       else
-        rebuild();
+        gone();
     });
   });
 }
