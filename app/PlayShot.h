@@ -24,6 +24,9 @@ struct PlayOptions {
   double screenshotAt = 5;      // real seconds after the start
   double quitAfter = 0;         // real seconds; 0: until the window is closed
   std::string size = "540x960"; // window points
+  bool sizeGiven = false;       // --size was given: it wins over the remembered size
+  bool fullscreen = false;      // --fullscreen
+  std::string geometryFile;     // where the window's place is remembered; empty: nowhere
 };
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 

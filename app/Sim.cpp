@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "AppOptions.h"
+#include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
@@ -45,6 +46,8 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (!engine) return kExitEnvironment;
 
   ZorviGame::GameContext game;
+  // The offers the stand-in player takes are the game's own panels.
+  PreparePanels();
   ZorviGame::SessionOptions options;
   options.maxPreset = sim.preset == "max";
   options.richManWait = static_cast<float>(sim.richManWait);

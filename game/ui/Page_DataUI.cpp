@@ -227,6 +227,8 @@ void Page_DataUI::IconShow(const std::string&, float, std::function<void()>) {}
 
 void Page_DataUI::StartSpecialReward() {
   engine::Routines::Delay(gameObject(), kSpecialRewardDelay, [this] { Start2CreateSuperCar(); });
+  // The ship offer comes on its own timer from here on, as the rich man does.
+  Start2CreateTheShip();
 }
 
 void Page_DataUI::Start2CreateSuperCar() { VipVisitors::Instance()->StartSuperCarSpawner(gameObject()); }
@@ -269,7 +271,7 @@ engine::Routine Page_DataUI::DiamondTimer() {
 
 engine::SceneObject* Page_DataUI::GetChildTransform(engine::SceneObject* parent, std::string_view name) {
   engine::SceneObject* found = widgets::FindActive(parent, name);
-  if (found) engine::log::Info("使用UI的名字为：" + std::string(name));
+  if (found) engine::log::Debug("使用UI的名字为：" + std::string(name));
   return found;
 }
 

@@ -17,6 +17,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
+#include "game/agents/tasks/GuestTasks.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/FlyIcons.h"
 #include "game/ui/Page_LevelUp_Item.h"
@@ -24,12 +25,14 @@
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
+#include "game/world/MapManager.h"
+#include "game/world/MapTapHandler.h"
 
 namespace ZorviGame {
 
 namespace {
-constexpr const char* kCoinPool = "tx_pr_qian01";
-constexpr const char* kDiamondPool = "tx_pr_zs";
+using widgets::kCoinPool;
+using widgets::kDiamondPool;
 constexpr float kUnlockDelay = 0.3f;
 
 using engine::SceneObject;
@@ -81,14 +84,11 @@ int Page_LevelUp::RewardFor(float p, int T) {
   const float total = static_cast<float>(T);
   const float b = total / 3;
   if (p == total) return 2;
-  // Within the window, and only at the level-up that crosses the threshold: the same reward is
-  // never paid twice (a rank whose item count is a multiple of three would otherwise pay it at
-  // two progress values in a row).
-  auto crosses = [p](float threshold) {
-    return p >= threshold && p - threshold <= kRewardWindow && p - 1 < threshold;
-  };
-  if (crosses(2 * b)) return 1;
-  if (crosses(b)) return 0;
+  // The window is 1.3 levels wide: a third that falls on a whole level pays at it and again one
+  // level later (the balance counts both).
+  auto within = [p](float threshold) { return p >= threshold && p - threshold <= kRewardWindow; };
+  if (within(2 * b)) return 1;
+  if (within(b)) return 0;
   return -1;
 }
 
@@ -140,7 +140,12 @@ void Page_LevelUp::OnClose() {
   RecycleRows();
   // Coins and diamonds still in the air go back to their pools instead of leaving with the panel.
   RecycleFlyingIcons(gameObject());
-  if (_data && !_data->guid.empty() && GameContext::HasCurrent()) CameraManager::Instance()->Back4Building(_data->guid);
+  auto waiting = std::move(_moneyAniWaiting);
+  _moneyAniWaiting.clear();
+  for (auto& f : waiting) RunOnce(*f);
+  if (_data && !_data->guid.empty() && !_closeForRequirement && GameContext::HasCurrent())
+    CameraManager::Instance()->Back4Building(_data->guid);
+  _closeForRequirement = false;
   StopCountdown();
   engine::Routines::StopAll(gameObject());
 }
@@ -292,8 +297,8 @@ void Page_LevelUp::FillNoUp() {
   if (!rewards) return;
   const auto& reward = data->CurReward();
   for (int i = 0; i < rewards->childCount() && i < 3; ++i) {
-    // At the top rank the panel shows no reward numbers.
-    const bool show = !data->IsMaxLevel() && i < static_cast<int>(reward.size());
+    // The top rank's items pay its rewards too, so its numbers show like any rank's.
+    const bool show = i < static_cast<int>(reward.size());
     widgets::SetText(rewards->GetChild(i), show ? Util::NumDispose(reward[i].Reward) : std::string());
   }
 }
@@ -322,11 +327,14 @@ void Page_LevelUp::FillCantUp() {
   BuildingData* data = Building()->Data();
   ShowBadge(W("Transform_RankCantUpNow"), data->Level() - 1);
   ShowBadge(W("Transform_RankCantUpNext"), data->Level());
+  // A building that must reach a level says which one.
+  std::string what = widgets::Localized(curDependy.ID);
+  if (curDependy.Type == 3) what += " " + widgets::Localized("等级") + " " + std::to_string(curDependy.Target);
   std::string need = widgets::Localized("你需要");
-  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, widgets::Localized(curDependy.ID));
+  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, what);
   widgets::SetText(W("DependyNeedText"), need);
-  // Only a research requirement can be led to.
-  Show(W("Btn_Unlock"), curDependy.Type == 1);
+  // A research and a building can be led to.
+  Show(W("Btn_Unlock"), curDependy.Type >= 1 && curDependy.Type <= 3);
 }
 
 void Page_LevelUp::FillStaff() {
@@ -359,10 +367,9 @@ void Page_LevelUp::BuildUpgrade() {
     return;
   }
   // The builder-busy panel opens when the map has no free builder; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  if (!b->DoBuild(false, [dm, price] { dm->UseMoney(price); })) return;
   Show(W("Transform_CanUpWaitTime"), true);
   Show(W("Btn_RankCanUp"), false);
-  dm->UseMoney(price);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   WaitBuilding(data->CurBuildTime(), data->RemainingTime());
 }
@@ -416,7 +423,12 @@ void Page_LevelUp::Btn_FinishNow() {
 }
 
 void Page_LevelUp::ButtonUnlock() {
-  if (!hasCurDependy || curDependy.Type != 1) return;
+  if (!hasCurDependy) return;
+  if (curDependy.Type == 2 || curDependy.Type == 3) {
+    GoToBuilding(curDependy.ID);
+    return;
+  }
+  if (curDependy.Type != 1) return;
   widgets::OpenPanel("Page_Study");
   BuildingBase* b = Building();
   const std::string group = ChangeName(b ? b->IDText() : std::string());
@@ -426,6 +438,21 @@ void Page_LevelUp::ButtonUnlock() {
     data->StudyUIData = DataManager::Instance()->GetStudyUIData(std::string_view(group));
     widgets::OpenPanel("Page_StudyTanChuang", data);
     EventManager::Instance()->Send(EventID::OpenDependyItem, {dependyID});
+  });
+}
+
+void Page_LevelUp::GoToBuilding(const std::string& buildingID) {
+  BuildingBase* target = MapManager::Instance()->GetBuilding(std::string_view(buildingID));
+  if (!target) return;
+  engine::log::Info("执行了镜头移向未解锁建筑");
+  // The required building's panel takes over this panel's token: closing it brings the player
+  // back to where he was before this one opened.
+  const std::string token = _data ? _data->guid : std::string();
+  _closeForRequirement = true;
+  UIManager::Instance()->CloseUI(this);
+  const std::string panel = ChooseTapAction(*target).panel;
+  CameraManager::Instance()->Move2Building(target, CameraMoveType::Unlock, [target, panel, token] {
+    OpenBuildingPanel(panel, target, token);
   });
 }
 
@@ -449,9 +476,13 @@ void Page_LevelUp::StaffUpgrade() {
     widgets::OpenPanel("Page_NoDiamon");
     return;
   }
-  dm->UseDiamond(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseDiamond(price);
+        _staffData->DoLevelUp();
+      })) {
+    return;
+  }
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
-  _staffData->DoLevelUp();
   FillStaff();
 }
 
@@ -479,9 +510,31 @@ void Page_LevelUp::OnItemLvUpClick() {
 }
 
 void Page_LevelUp::MoneyAni(std::function<void()> onComplete) {
+  // The caller waits for the end, so it comes once: when the shower is over or the panel closes.
+  auto once = std::make_shared<std::function<void()>>(std::move(onComplete));
+  _moneyAniWaiting.push_back(once);
   SceneObject* rewards = W("RewardList");
   CashGetAni(kDiamondPool, rewards && rewards->childCount() > 2 ? rewards->GetChild(2) : nullptr, W("DiamondFlyPos"),
-             kTutorialFlyCount, std::move(onComplete));
+             kTutorialFlyCount, [once] { RunOnce(*once); });
+}
+
+void Page_LevelUp::RunOnce(std::function<void()>& f) {
+  if (!f) return;
+  auto run = std::move(f);
+  f = nullptr;
+  run();
+}
+
+void Page_LevelUp::InstallMoneyAnimation() {
+  Add1Diamond::SetMoneyAnimation([](std::function<void()> onDone) {
+    UIManager* ui = UIManager::Instance();
+    if (UIBase* unlock = ui->GetUI("Page_UnLockBuilding"))
+      if (SceneObject* main = widgets::Find(unlock->gameObject(), "Main")) main->SetLocalScale(engine::Vec3::One());
+    if (auto* panel = ui->GetUI<Page_LevelUp>())
+      panel->MoneyAni(std::move(onDone));
+    else if (onDone)
+      onDone();  // nothing to show
+  });
 }
 
 void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos, SceneObject* endPos, int CreateNum,
@@ -489,13 +542,13 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
   SceneObject* root = gameObject();
   canClose = true;
   engine::Routines::Delay(root, kCloseBlock, [this] { canClose = false; });
-  const bool coins = PoolName == kCoinPool;
-  FlyTiming timing;
+  if (!spawnPos || !endPos || CreateNum <= 0) {
+    if (onComplete) onComplete();
+    return;
+  }
+  FlyTiming timing = widgets::RewardFlyTiming(PoolName);
   timing.spawnStep = 0.05f;
   timing.countFromOne = true;
-  timing.spread = (coins ? 0.5f : 0.3f) * kFlyCanvasPerUnit;
-  timing.outTime = coins ? 0.45f : 0.75f;
-  timing.gapStep = 0.04f;
   FlyIcons(root, PoolName, spawnPos, endPos, CreateNum, timing, [root, done = std::move(onComplete)] {
     widgets::PlaySound("yx_money");
     if (done) engine::Routines::Delay(root, 1.5f, done);

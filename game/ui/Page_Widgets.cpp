@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LocalizationManager.h"
+#include "game/data/BaseData.h"
 #include "game/progression/TipsManager.h"
 #include "game/ui/UIManager.h"
 
@@ -89,12 +90,35 @@ void ShowTip(std::string_view key) { TipsManager::Instance()->ShowTips(key); }
 
 std::string Localized(std::string_view key) { return LocalizationManager::Instance()->GetValue(key); }
 
+std::string NeedText(const Dependy& need) {
+  std::string what = Localized(need.ID);
+  if (need.Type == 3) what += " Lv." + std::to_string(need.Target);
+  std::string text = Localized("你需要");
+  if (auto at = text.find("**"); at != std::string::npos) text.replace(at, 2, what);
+  return text;
+}
+
 bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data) {
   if (!engine::ui::LayoutExists(panelName)) {
     engine::log::Info("界面尚未开放:" + std::string(panelName));
     return false;
   }
   return UIManager::Instance()->OpenUI(panelName, UILevel::PopUI, std::move(data)) != nullptr;
+}
+
+void OpenNoDiamond() {
+  if (!OpenPanel("Page_NoDiamon")) ShowTip("钻石不够了");
+}
+
+void CloseWithMotion(UIBase& panel, engine::SceneObject* target, Motion motion) {
+  UIBase* self = &panel;
+  panel.CloseUI([self, target, motion] {
+    auto done = [self] { UIManager::Instance()->CloseUI(self); };
+    if (target && motion)
+      motion(target, done);
+    else
+      done();
+  });
 }
 
 }  // namespace ZorviGame::widgets

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Picking.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/Singleton.h"
 #include "game/progression/GuideID.h"
@@ -68,11 +69,18 @@ void MapTapHandler::Tick() {
     const engine::Vec2 pointer = Input::mousePosition();
     const float dx = pointer.x - map->_clickPos.x, dy = pointer.y - map->_clickPos.y;
     BuildingBase* building = map->CurSelectBuilding;
-    const bool tap = map->_isHitBuilding && building && dx * dx + dy * dy < kTapDistance * kTapDistance;
+    const float limit = kTapDistance * ReferenceScale();
+    const bool tap = map->_isHitBuilding && building && dx * dx + dy * dy < limit * limit;
     map->_isHitBuilding = false;
     map->_clickPos = {};
     if (tap) OnTap(*map, building);
   }
+}
+
+float MapTapHandler::ReferenceScale() {
+  if (engine::SceneObject* layer = UIManager::Instance()->GetLayer(UILevel::PopUI))
+    if (auto* canvas = layer->GetComponent<engine::ui::Canvas>()) return canvas->scaleFactor();
+  return 1;
 }
 
 void MapTapHandler::Tap(BuildingBase* building) {

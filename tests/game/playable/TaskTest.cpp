@@ -7,6 +7,8 @@
 
 #include "PlayableFixture.h"
 #include "engine/anim/Animation.h"
+#include "engine/render/Camera.h"
+#include "game/core/Util.h"
 #include "game/core/PoolManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
