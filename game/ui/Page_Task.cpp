@@ -8,6 +8,7 @@
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/progression/TaskManager.h"
+#include "game/services/ads/SDKManager.h"
 #include "game/ui/FlyIcons.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/TaskChest.h"
@@ -197,7 +198,7 @@ void Page_Task::CloseNow() { UIManager::Instance()->CloseUI(this); }
 
 void Page_Task::ShowFullAds() {
   // The interstitial between stages; the advertising service decides whether one shows.
-  if (requestFullAds) requestFullAds();
+  SDKManager::Instance()->ShowFullAds();
 }
 
 void Page_Task::OnClickBaoxiang() {

@@ -62,9 +62,6 @@ class Page_Task : public UIPanel<Page_TaskData> {
   int _curCompleteTaskNum = 0;
   bool canClose = false;  // set while the chest opens: the close button waits
 
-  // The interstitial request of the chest (tests count it here; see ShowFullAds).
-  std::function<void()> requestFullAds;
-
   void OnInit(std::shared_ptr<IUIData> uiData) override;
   void OnOpen(std::shared_ptr<IUIData> uiData) override;
   void OnClose() override;
