@@ -374,7 +374,10 @@ TEST_F(TaskTest, OpeningTheChestCompletesTheStageAndListsTheNext) {
   EXPECT_TRUE(panel->Chest()->Animator()->IsInState("stand2"));
   Run(0.6);  // the diamonds fly
   EXPECT_GE(PoolManager::Instance()->MadeCount(Page_Task::kDiamondPool), Page_Task::kFlyCount);
-  Run(1.2);
+  Run(0.45);  // 1.6 s after the press the next stage comes in while the chest shrinks away
+  EXPECT_TRUE(panel->Chest()->Animator()->IsInState("stop"));
+  EXPECT_EQ(RowIDs(), StageIDs(2));
+  Run(TaskChest::kStopLength + 0.3);
   EXPECT_FALSE(Visible("BaoXiang"));
   EXPECT_TRUE(Visible("Button_NoReady"));
   EXPECT_EQ(RowIDs(), StageIDs(2));
