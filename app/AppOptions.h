@@ -64,6 +64,7 @@ struct SimOptions {
   std::string csv;             // a CSV row per game minute, when set
   double richManWait = 30;     // seconds before the stand-in player takes the rich man's offer; < 0 never
   double shipEvery = 60;       // seconds between looks at the ship offer (the HUD's wait); 0 never
+  bool tutorial = false;       // play the first tutorial first (a prompt new player taps through it)
 };
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 

@@ -16,6 +16,7 @@ struct ShotOptions {
   std::string tap;            // a building ID to tap (as a player would) before the picture
   std::string preset = "new"; // "max": every building at its top level, every station open
   std::vector<std::string> press;  // widgets to tap by name after that, in order
+  bool tutorial = false;      // pictures of the first tutorial instead (four moments)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
 
   bool skipTutorial = false;
   cli.add_flag("--skip-tutorial", skipTutorial,
-               "Store the first tutorial as complete before starting play (sim and shot always count it as done)");
+               "Store the first tutorial as complete before starting play (sim and shot count it as done unless "
+               "given --tutorial)");
 
   auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building");
   auto* sim = cli.add_subcommand(
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
   sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between the stand-in player's looks at the ship offer, taken when no ship is in (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
+  sim->add_flag("--tutorial", simOpts.tutorial,
+                "Start as a new player and play the first tutorial first (a prompt player taps what the pointer "
+                "shows); prints how long it took, then --seconds more of the game");
 
   app::ShotOptions shotOpts;
   shot->add_option("--seconds", shotOpts.seconds, "Game seconds to run before the picture")
@@ -87,6 +91,10 @@ int main(int argc, char** argv) {
   shot->add_option("--press", shotOpts.press,
                    "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
                    "player would, 2.5 seconds apart; repeat the option for several taps");
+  shot->add_flag("--tutorial", shotOpts.tutorial,
+                 "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
+                 "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
+                 "the HUD after it)");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;
@@ -131,6 +139,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "resort: --skip-tutorial: %s\n", path.empty() ? "no store path (set --store)" : error.c_str());
       return app::kExitEnvironment;
     }
+  }
+  if (skipTutorial && (simOpts.tutorial || shotOpts.tutorial)) {
+    std::fprintf(stderr, "resort: --skip-tutorial and --tutorial ask for opposite things\n");
+    return app::kExitEnvironment;
   }
   if (*sim) {
     if (*minutesOpt) simOpts.seconds = minutes * 60.0;

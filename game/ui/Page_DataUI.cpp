@@ -10,6 +10,7 @@
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
+#include "game/progression/GuideManager.h"
 #include "game/progression/StudyManager.h"
 #include "game/progression/TaskManager.h"
 #include "game/services/ads/SDKManager.h"
@@ -58,6 +59,12 @@ void Page_DataUI::OnInit(std::shared_ptr<IUIData> uiData) {
   widgets::OnClick(find("Btn_Shop"), [this] { OpenShopUIBtn(); });
   widgets::OnClick(find("Btn_DoubleIncome"), [this] { StartDoubleTime(); });
 
+  // A new player meets the task and research buttons when the tutorial reveals them (the HUD is
+  // never closed, so what it reveals stays).
+  if (!IsGuideClear(GuideID::新手引导)) {
+    widgets::SetActive(Button_Task, false);
+    widgets::SetActive(Button_Study, false);
+  }
   // A period still running from an earlier session shows its countdown from the start.
   widgets::SetActive(Text_DoubleTime, GameManager::Instance()->InDoubleTime);
 }
@@ -87,7 +94,7 @@ void Page_DataUI::OnOpen(std::shared_ptr<IUIData> uiData) {
   updateInfo();
   updateBtnProgress();
   SetAlphaFromSwitch();
-  // The tutorial's guide check belongs here once the tutorial exists.
+  GuideManager::Instance()->CheckGuide();
   if (IsGuideClear(GuideID::新手引导)) StartSpecialReward();
   widgets::SetActive(Button_TheShip, false);
   widgets::SetActive(Button_Diamond, false);

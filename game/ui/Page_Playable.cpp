@@ -1,6 +1,12 @@
 #include "game/ui/Page_Playable.h"
 
+#include "game/core/GameEntry.h"
+#include "game/progression/GuideManager.h"
 #include "game/ui/Page_DataUI.h"
+#include "game/ui/Page_SmallPanels.h"
+#include "game/ui/SmallWidgets.h"
+#include "game/ui/guide/GuideTasks.h"
+#include "game/ui/guide/Page_Guide.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
@@ -13,6 +19,9 @@
 #include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
 #include "game/ui/offers/Page_TheShip.h"
+#include "game/ui/offers/Page_ShopUI.h"
+#include "game/services/pay/PayMethodDialog.h"
+#include "game/services/pay/UIPayment.h"
 
 namespace ZorviGame {
 
@@ -21,6 +30,7 @@ void RegisterPlayablePanels() {
   if (done) return;
   done = true;
   Page_LevelUp_Staff::RegisterLayoutType();
+  Page_ShopUI_Item::RegisterLayoutType();
   UIManager::RegisterPanel<Page_Loading>();
   UIManager::RegisterPanel<Page_ACCOUNT>();
   UIManager::RegisterPanel<Page_SetUp>();
@@ -37,6 +47,17 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
   UIManager::RegisterPanel<Page_Task>();
+  UIManager::RegisterPanel<Page_ShopUI>();
+  UIManager::RegisterPanel<UIPayment>();
+  UIManager::RegisterPanel<PayMethodDialog>();
+  UIManager::RegisterPanel<Page_Guide>();
+  UIManager::RegisterPanel<Page_MaskPanel>();
+  UIManager::RegisterPanel<Page_ShowTip>();
+  RegisterSmallWidgets();
+  RegisterGuideTasks();
+  // The tutorial waits for the pop-ups of the start, and the launcher asks it for due guides.
+  GuideManager::SetOpenPopUpCount([] { return UIManager::Instance()->GetAllTopUICount(); });
+  SetDefaultGuideCheck([] { GuideManager::Instance()->CheckGuide(); });
 }
 
 }  // namespace ZorviGame
