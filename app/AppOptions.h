@@ -55,6 +55,7 @@ struct SimOptions {
   std::string csv;             // a CSV row per game minute, when set
   double richManWait = 30;     // seconds before the stand-in player deals with the rich man; < 0 never
   double shipEvery = 0;        // seconds between ship calls; 0 never
+  std::string player = "none";  // "builder": a player who builds every building through the panels
 };
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The window (`play`) and the picture (`shot`) subcommands.
 #include <string>
+#include <vector>
 
 #include "AppOptions.h"
 
@@ -13,6 +14,10 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
+  std::string player = "none";       // "builder": the resort grows through its panels during --seconds
+  std::string open;                  // a panel to open by name after --seconds (and --tap)
+  std::vector<std::string> press;    // widgets to press, in order, once the panels are open
+  double money = -1, diamonds = -1;  // the wallet before the taps (negative: as the run left it)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

@@ -14,7 +14,11 @@
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
+#include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "game/ui/BuilderPlayer.h"
+#include "game/ui/Page_Widgets.h"
+#include "game/ui/UIManager.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
 
@@ -78,6 +82,11 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   PreparePanels();
   ZorviGame::SessionOptions options;
   options.shipEvery = 90;  // the ship calls now and then, so a longer run shows it at the pier
+  ZorviGame::BuilderPlayer player;
+  bool playing = shot.player == "builder";  // only until the taps: the player must not close what is pictured
+  options.player = [&player, &playing] {
+    if (playing) player.Tick();
+  };
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
@@ -89,6 +98,11 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   }
 
   RunUntil(resort, *wall, shot.seconds, common.speed);
+  playing = false;
+  auto* data = ZorviGame::DataManager::Instance();
+  if (shot.money >= 0) data->SetMoney(shot.money);
+  if (shot.diamonds >= 0) data->SetDiamond(shot.diamonds);
+  auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
@@ -98,8 +112,21 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
       return kExitEnvironment;
     }
     ZorviGame::MapTapHandler::Install(map)->Tap(building);
-    // Long enough for the glide and the panel's opening motion.
-    RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
+    settle(4);  // long enough for the glide and the panel's opening motion
+  }
+  if (!shot.open.empty()) {
+    if (!ZorviGame::widgets::OpenPanel(shot.open)) {
+      std::fprintf(stderr, "resort shot: --open: the game has no panel %s\n", shot.open.c_str());
+      return kExitEnvironment;
+    }
+    settle(2);
+  }
+  for (const std::string& name : shot.press) {
+    if (!ZorviGame::widgets::Press(ZorviGame::UIManager::Instance()->GetUIRoot(), name)) {
+      std::fprintf(stderr, "resort shot: --press: no visible widget %s to press\n", name.c_str());
+      return kExitEnvironment;
+    }
+    settle(2);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

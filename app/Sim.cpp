@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "AppOptions.h"
+#include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
@@ -16,6 +17,7 @@
 #include "game/core/GameEntry.h"
 #include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
+#include "game/ui/BuilderPlayer.h"
 
 namespace app {
 
@@ -48,6 +50,12 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   options.maxPreset = sim.preset == "max";
   options.richManWait = static_cast<float>(sim.richManWait);
   options.shipEvery = static_cast<float>(sim.shipEvery);
+  const bool builder = sim.player == "builder";
+  ZorviGame::BuilderPlayer player;
+  if (builder) {
+    PreparePanels();  // the player builds through the game's panels
+    options.player = [&player] { player.Tick(); };
+  }
   ZorviGame::ResortSession resort;
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
@@ -65,12 +73,13 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   char setting[256];
-  std::snprintf(setting, sizeof setting, "seed %llu, preset %s, speed %g, store %s",
+  std::snprintf(setting, sizeof setting, "seed %llu, preset %s, player %s, speed %g, store %s",
                 static_cast<unsigned long long>(common.seed),
                 options.maxPreset ? "max (every building at its top level, every station open)"
                                   : "new game (first tutorial done)",
-                common.speed, storePath.c_str());
+                builder ? "builder" : "none", common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
+  if (builder) std::fputs(ZorviGame::FinishedBuildingsSummary(player.Finished(), player.Unbuilt()).c_str(), stdout);
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

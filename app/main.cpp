@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
   sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between ship calls by the stand-in player (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
+  const std::string playerHelp =
+      "none: nobody builds; builder: a player who builds every building as soon as the wallet allows, through the "
+      "panels a person would use (item rows, rank upgrades, the treasury, the unlock panel), and the summary says when "
+      "each was finished";
+  sim->add_option("--player", simOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
 
   app::ShotOptions shotOpts;
   shot->add_option("--seconds", shotOpts.seconds, "Game seconds to run before the picture")
@@ -75,6 +80,15 @@ int main(int argc, char** argv) {
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
+  shot->add_option("--player", shotOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
+  shot->add_option("--money", shotOpts.money, "Set the wallet to this much money after --seconds (before --tap)")
+      ->check(CLI::NonNegativeNumber);
+  shot->add_option("--diamonds", shotOpts.diamonds, "Set the diamonds to this many after --seconds (before --tap)")
+      ->check(CLI::NonNegativeNumber);
+  shot->add_option("--open", shotOpts.open, "Open this panel by name after --seconds and --tap (e.g. Page_Study)");
+  shot->add_option("--press", shotOpts.press,
+                   "Press this widget (its name, e.g. Button_BuildingUnLock) once the panels are open; repeat for more, "
+                   "pressed in order, the first visible one of the name each time");
   app::PlayOptions playOpts;
   play->add_option("--size", playOpts.size, "Window size WIDTHxHEIGHT in points")->capture_default_str();
   play->add_option("--screenshot", playOpts.screenshot, "Also save the window's frame as a PNG (see --screenshot-at)");

@@ -129,6 +129,7 @@ void ResortSession::StandInPlayer() {
     _lastShip = now;
     VipVisitors::Instance()->CallTheShip();
   }
+  if (_options.player) _options.player();
 }
 
 void ResortSession::Problem(std::string text) {

@@ -37,6 +37,9 @@ struct SessionOptions {
   float shipEvery = 0;
   // An agent on the map longer than this (game seconds) counts as stuck.
   float stuckAfter = 20 * 60;
+  // More of a player, called once per frame after the stand-in's own steps (the panels' player
+  // lives above this layer and is handed in).
+  std::function<void()> player;
 };
 
 // One row per game minute (and the totals at the end).

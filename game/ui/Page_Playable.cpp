@@ -4,6 +4,8 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_Study.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/UIManager.h"
@@ -17,6 +19,7 @@ void RegisterPlayablePanels() {
   if (done) return;
   done = true;
   Page_LevelUp_Staff::RegisterLayoutType();
+  Page_StudyItem::RegisterLayoutType();
   UIManager::RegisterPanel<Page_Loading>();
   UIManager::RegisterPanel<Page_ACCOUNT>();
   UIManager::RegisterPanel<Page_SetUp>();
@@ -26,6 +29,8 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_UnLockBuilding>();
   UIManager::RegisterPanel<Page_UnLockBuilding_QueueIsFull>();
   UIManager::RegisterPanel<Page_Treasury>();
+  UIManager::RegisterPanel<Page_Study>();
+  UIManager::RegisterPanel<Page_StudyTanChuang>();
 }
 
 }  // namespace ZorviGame

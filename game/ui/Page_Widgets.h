@@ -45,6 +45,10 @@ void SetActive(engine::SceneObject* o, bool on);
 // missing object.
 engine::ui::Button* OnClick(engine::SceneObject* o, std::function<void()> action);
 
+// Presses the first visible button or toggle named `name` under root as a tap would (false when
+// there is none).
+bool Press(engine::SceneObject* root, std::string_view name);
+
 // The click sound of every button: only at full sound volume.
 void PlayClick();
 // A sound effect by name.
@@ -64,6 +68,11 @@ std::string NeedText(const Dependy& need);
 bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data = nullptr);
 // Too few diamonds: the diamond offer, or the tip "钻石不够了" while the game has no offer panel.
 void OpenNoDiamond();
+
+// A pooled list row made ready the first time: the pool template's empty name-only parts are
+// dropped, the row takes its size (anchored top-left) and the widgets of the layout `layout`.
+// False (logged) when the layout cannot be loaded.
+bool PrepareRow(engine::SceneObject* pooled, std::string_view layout, float width, float height);
 
 // The panel's closing: when it accepts a close, `motion` runs on target (none: at once) and the
 // panel closes at its end.

@@ -134,8 +134,7 @@ TEST_F(DataUITest, PanelsStillToComeOpenNothingAndSayWhy) {
   world.store().SetInt(kFirstGuideKey, 0);  // during the first tutorial
   EventLog events{EventID::FinishOneGuide};
   engine::log::Capture log;
-  for (const char* button : {"Button_Study", "Button_Task", "Btn_Shop", "Btn_LuckSpin"}) Tap(button);
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_Study"));
+  for (const char* button : {"Button_Task", "Btn_Shop", "Btn_LuckSpin"}) Tap(button);
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_Task"));
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_ShopUI"));
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_LuckySpin"));
@@ -145,6 +144,13 @@ TEST_F(DataUITest, PanelsStillToComeOpenNothingAndSayWhy) {
 
   hud->IconShow("any", 1, [] { FAIL() << "IconShow never completes"; });
   Run(2);
+}
+
+TEST_F(DataUITest, TheResearchButtonOpensTheResearchList) {
+  Tap("Button_Study");
+  Run(0.6);
+  EXPECT_TRUE(UIManager::Instance()->IsOpen("Page_Study"));
+  EXPECT_TRUE(Visible("Transform_UnLockedAreaVertical"));
 }
 
 TEST_F(DataUITest, ChildLookupAndFlyTargets) {
