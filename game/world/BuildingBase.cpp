@@ -132,6 +132,8 @@ bool BuildingBase::DoBuild(bool fromInit) {
   }
   if (IsBuilding()) return false;  // a resume of a build that is already counting
   if (!MapManager::Instance()->SetWorker(_data)) return false;
+  // A build restored at start-up takes its builder without anyone paying: the HUD counts it now.
+  if (fromInit) EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   DoBuildAction();
   for (engine::SceneObject* m : _objMask) m->SetActive(false);
   if (!fromInit) {
