@@ -104,7 +104,11 @@ void Page_DataUI::OnClose() {
 void Page_DataUI::DoEvent(int eventID, const EventArgs&) {
   switch (static_cast<EventID>(eventID)) {
     case EventID::RefreshDataUI: updateInfo(); break;
-    case EventID::RefreshStudyBtnProgress: updateBtnProgress(); break;
+    case EventID::RefreshStudyBtnProgress:
+      // A research started or ended: a researcher was taken or freed as well.
+      updateInfo();
+      updateBtnProgress();
+      break;
     case EventID::HideOrShow: SetAlphaFromSwitch(); break;
     case EventID::StartSpecialReward: StartSpecialReward(); break;
     default: break;
