@@ -16,7 +16,8 @@ struct ShotOptions {
   std::string tap;            // a building ID to tap (as a player would) before the picture
   std::string player = "none";       // "builder": the resort grows through its panels during --seconds
   std::string open;                  // a panel to open by name after --seconds (and --tap)
-  std::vector<std::string> press;    // widgets to press, in order, once the panels are open
+  std::vector<std::string> press;    // widgets to press (or "@ID": buildings to tap), in order
+  std::vector<std::string> raise;    // "ID=LEVEL": buildings raised at the start (pictures of later states)
   double money = -1, diamonds = -1;  // the wallet before the taps (negative: as the run left it)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);

@@ -12,6 +12,7 @@
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
+#include "game/core/EventManager.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataManager.h"
@@ -19,6 +20,7 @@
 #include "game/ui/BuilderPlayer.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
+#include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
 
@@ -91,6 +93,21 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
+  for (const std::string& raise : shot.raise) {
+    const auto eq = raise.find('=');
+    ZorviGame::BuildingBase* b = eq == std::string::npos ? nullptr : ZorviGame::MapManager::Instance()->GetBuilding(raise.substr(0, eq));
+    int level = 0;
+    try {
+      level = eq == std::string::npos ? 0 : std::stoi(raise.substr(eq + 1));
+    } catch (const std::exception&) {
+    }
+    if (!b || level < 1 || !b->Data() || level > b->Data()->MaxLevel) {
+      std::fprintf(stderr, "resort shot: --raise wants ID=LEVEL with a building of the map and one of its levels (got \"%s\")\n",
+                   raise.c_str());
+      return kExitEnvironment;
+    }
+    ZorviGame::RaiseBuilding(b, level);
+  }
   PrepareView();
   if (!FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error)) {
     std::fprintf(stderr, "resort shot: --focus: %s\n", error.c_str());
@@ -102,6 +119,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   auto* data = ZorviGame::DataManager::Instance();
   if (shot.money >= 0) data->SetMoney(shot.money);
   if (shot.diamonds >= 0) data->SetDiamond(shot.diamonds);
+  ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
   auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
 
   if (!shot.tap.empty()) {
@@ -122,6 +140,17 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     settle(2);
   }
   for (const std::string& name : shot.press) {
+    if (name.size() > 1 && name[0] == '@') {
+      auto* map = ZorviGame::MapManager::Instance();
+      ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));
+      if (!building) {
+        std::fprintf(stderr, "resort shot: --press: no building with the ID %s\n", name.c_str() + 1);
+        return kExitEnvironment;
+      }
+      ZorviGame::MapTapHandler::Install(map)->Tap(building);
+      settle(4);
+      continue;
+    }
     if (!ZorviGame::widgets::Press(ZorviGame::UIManager::Instance()->GetUIRoot(), name)) {
       std::fprintf(stderr, "resort shot: --press: no visible widget %s to press\n", name.c_str());
       return kExitEnvironment;

@@ -88,7 +88,11 @@ int main(int argc, char** argv) {
   shot->add_option("--open", shotOpts.open, "Open this panel by name after --seconds and --tap (e.g. Page_Study)");
   shot->add_option("--press", shotOpts.press,
                    "Press this widget (its name, e.g. Button_BuildingUnLock) once the panels are open; repeat for more, "
-                   "pressed in order, the first visible one of the name each time");
+                   "pressed in order, the first visible one of the name each time; @ID taps that building instead")
+      ->allow_extra_args(false);
+  shot->add_option("--raise", shotOpts.raise,
+                   "ID=LEVEL: raise this building to the level at the start (as if built), e.g. 金库=10; repeatable")
+      ->allow_extra_args(false);
   app::PlayOptions playOpts;
   play->add_option("--size", playOpts.size, "Window size WIDTHxHEIGHT in points")->capture_default_str();
   play->add_option("--screenshot", playOpts.screenshot, "Also save the window's frame as a PNG (see --screenshot-at)");

@@ -27,6 +27,9 @@ using engine::SceneObject;
 
 SceneObject* Page_StudyTanChuang::W(std::string_view name) const { return widgets::Find(gameObject(), name); }
 
+// The details' widgets: the slots have widgets of the same names.
+SceneObject* Page_StudyTanChuang::D(std::string_view name) const { return widgets::Find(W("Down"), name); }
+
 void Page_StudyTanChuang::OnInit(std::shared_ptr<IUIData> uiData) {
   UIPanel::OnInit(std::move(uiData));
   _main = W("Main");
@@ -198,7 +201,7 @@ void Page_StudyTanChuang::UpdateDown() {
       widgets::SetActive(W("Img_StudyBtnProgress"), true);
       // With exactly the price in money the button looks gray and still works.
       SetState(_btnList[kStudyButton], DataManager::Instance()->Money() <= item->Price, false);
-      widgets::SetText(W("Text_StudyCostMoney"), Util::NumDispose(item->Price));
+      widgets::SetText(D("Text_StudyCostMoney"), Util::NumDispose(item->Price));
       break;
     case StudyItemState::Studying:
       widgets::SetActive(W("ReachBtnProgress"), false);

@@ -61,6 +61,7 @@ class Page_StudyTanChuang : public UIPanel<Page_StudyTanChuangData> {
   void ClearSelection();
   void PostLater();
   engine::SceneObject* W(std::string_view name) const;
+  engine::SceneObject* D(std::string_view name) const;
 
   engine::SceneObject* _main = nullptr;
   std::vector<engine::SceneObject*> _btnList;

@@ -188,7 +188,9 @@ TEST_F(StudyPanelsTest, SelectingShowsDetailsAndTheButtonOfTheItemsState) {
   EXPECT_EQ(popup->_selectStudyItemData, Item("前厅Ⅰ"));
   EXPECT_TRUE(popup->SlotOf("前厅Ⅰ")->Toggle->isOn());
   EXPECT_EQ(popup->VisibleButton(), Page_StudyTanChuang::kStudyButton);
-  EXPECT_EQ(TextOf("Text_StudyCostMoney"), Util::NumDispose(1000));
+  // The details' price (each slot shows its own price under the same name).
+  EXPECT_EQ(widgets::GetText(widgets::Find(widgets::Find(popup->gameObject(), "Down"), "Text_StudyCostMoney")),
+            Util::NumDispose(1000));
   EXPECT_EQ(TextOf("ReachText"), Util::Second2Times(600));
 }
 
