@@ -13,6 +13,7 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
+  std::string open;           // a panel to open by name ("Page_LuckySpin") before the picture
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

@@ -102,6 +102,15 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
   }
 
+  if (!shot.open.empty()) {
+    if (!OpenPanelForShot(shot.open, &error)) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    // Long enough for the panel's opening motion.
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.0 * common.speed, common.speed);
+  }
+
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {
     std::fprintf(stderr, "resort shot: %s\n", error.c_str());
     return kExitEnvironment;

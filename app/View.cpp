@@ -4,8 +4,10 @@
 
 #include "engine/input/TouchCamera.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/LayoutLoader.h"
 #include "game/core/Singleton.h"
 #include "game/ui/Page_Playable.h"
+#include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
@@ -86,6 +88,18 @@ bool FrameBuilding(const std::string& buildingID, float zoom, std::string* error
     return false;
   }
   camera->LookAt(b->gameObject()->position(), size);
+  return true;
+}
+
+bool OpenPanelForShot(const std::string& panelName, std::string* error) {
+  if (!engine::ui::LayoutExists(panelName)) {
+    *error = "the game has no panel named " + panelName;
+    return false;
+  }
+  if (!ZorviGame::UIManager::Instance()->OpenUI(panelName, ZorviGame::UILevel::PopUI)) {
+    *error = panelName + " closed itself as it opened";
+    return false;
+  }
   return true;
 }
 

@@ -12,5 +12,8 @@ void PrepareView();
 // Frames a building by its ID text ("前厅") and/or sets the zoom (0 keeps it); false with a
 // message for a name the map does not have.
 bool FrameBuilding(const std::string& buildingID, float zoom, std::string* error);
+// Opens a panel by its name as the game would; false with a message for a name the game has no
+// panel for.
+bool OpenPanelForShot(const std::string& panelName, std::string* error);
 
 }  // namespace app

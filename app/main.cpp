@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_option("--open", shotOpts.open,
+                   "Open this panel by name (e.g. Page_RichMan, Page_TheShip, Page_NoDiamon, Page_LuckySpin, UIGM) after --seconds");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;

@@ -6,6 +6,7 @@
 #include "game/ui/Page_Loading.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
+#include "game/ui/offers/Page_LuckySpin.h"
 #include "game/ui/offers/Page_NoDiamon.h"
 #include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
@@ -29,6 +30,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon>();
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
+  UIManager::RegisterPanel<Page_LuckySpin>();
 }
 
 }  // namespace ZorviGame
