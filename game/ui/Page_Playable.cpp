@@ -11,6 +11,7 @@
 #include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
 #include "game/ui/offers/Page_TheShip.h"
+#include "game/ui/offers/UIGM.h"
 
 namespace ZorviGame {
 
@@ -31,6 +32,7 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
   UIManager::RegisterPanel<Page_LuckySpin>();
+  UIManager::RegisterResident([](UIManager& ui) { UIGM::Create(ui.GetLayer(UILevel::CanvasPanel)); });
 }
 
 }  // namespace ZorviGame

@@ -35,6 +35,11 @@ std::string_view UIIDName(UIID id) {
   return "";
 }
 
+std::vector<UIManager::ResidentFactory>& UIManager::Residents() {
+  static std::vector<ResidentFactory> residents;
+  return residents;
+}
+
 std::unordered_map<std::string, UIManager::PanelFactory>& UIManager::Factories() {
   static std::unordered_map<std::string, PanelFactory> factories;
   return factories;
@@ -60,6 +65,7 @@ engine::SceneObject* UIManager::GetUIRoot() {
   } else {
     root_ = engine::ui::CreateUIRoot(scene).root;
   }
+  for (const ResidentFactory& make : Residents()) make(*this);
   if (rootListener_ && listenScene_ == &scene) scene.RemoveObjectListener(rootListener_);
   listenScene_ = &scene;
   rootListener_ = scene.AddObjectListener([this](engine::SceneObject* o, engine::Scene::ObjectEvent e) {
