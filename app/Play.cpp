@@ -66,6 +66,20 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     std::fprintf(stderr, "resort play: --size must be WIDTHxHEIGHT, e.g. 540x960 (got \"%s\")\n", play.size.c_str());
     return kExitEnvironment;
   }
+  // The window comes back where the player left it; a damaged file is only worth a warning.
+  if (!play.geometryFile.empty()) {
+    std::string warning;
+    windowOptions.place = engine::render::LoadWindowGeometry(play.geometryFile, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "resort play: warning: %s\n", warning.c_str());
+    if (windowOptions.place) {
+      windowOptions.fullscreen = windowOptions.place->fullscreen;
+      if (!play.sizeGiven) {
+        windowOptions.width = windowOptions.place->width;
+        windowOptions.height = windowOptions.place->height;
+      }
+    }
+  }
+  if (play.fullscreen) windowOptions.fullscreen = true;
   std::string error;
   if (!PrepareStoreFolder(storePath, &error)) {
     std::fprintf(stderr, "resort: %s\n", error.c_str());
@@ -137,6 +151,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     window->Present();
   }
+  if (!play.geometryFile.empty() && !engine::render::SaveWindowGeometry(play.geometryFile, window->Geometry(), &error))
+    std::fprintf(stderr, "resort play: warning: the window's place is not remembered: %s\n", error.c_str());
   return exitCode;
 }
 

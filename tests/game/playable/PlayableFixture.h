@@ -88,6 +88,16 @@ class PlayableTest : public ::testing::Test {
     world.Step();  // lay the UI out as it is now
     engine::SceneObject* w = Widget(name);
     ASSERT_NE(w, nullptr) << "no visible widget " << name;
+    TapNow(w);
+  }
+  // Taps that widget (one of several with the same name).
+  void Tap(engine::SceneObject* w) {
+    world.Step();
+    TapNow(w);
+  }
+  void TapNow(engine::SceneObject* w) {
+    ASSERT_NE(w, nullptr);
+    const std::string name = w->name();
     auto* rt = w->GetComponent<engine::ui::RectTransform>();
     ASSERT_NE(rt, nullptr) << name;
     const engine::ui::Rect box = rt->ScreenBounds();
