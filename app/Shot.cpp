@@ -163,6 +163,8 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   if (shot.tutorial) return ShootTutorial(*engine, resort, *wall, shot, width, height);
 
   RunUntil(resort, *wall, shot.seconds, common.speed);
+  // The ship offer taken on the way shows the harbour; the view asked for comes back.
+  if (!shot.focus.empty() || shot.zoom > 0) FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error);
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
