@@ -363,7 +363,15 @@ std::string HtmlEscape(const std::string& t) {
 // The hosted checkout: pay or decline, then back to the game. Every result reaches the game as
 // a navigation to the web view's message scheme.
 std::string CheckoutPage(const Order& o, const std::string& number) {
-  const std::string amount = HtmlEscape(o.amount);
+  // The amount travels with all its digits (2.99000000953674); the page shows cents.
+  std::string amount = HtmlEscape(o.amount);
+  char* end = nullptr;
+  const double value = std::strtod(o.amount.c_str(), &end);
+  if (end && *end == '\0' && !o.amount.empty()) {
+    char cents[32];
+    std::snprintf(cents, sizeof cents, "%.2f", value);
+    amount = cents;
+  }
   return R"HTML(<!doctype html><html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
 <title>Sandbox checkout</title><style>
 body{font-family:sans-serif;background:#F4F7F6;color:#263238;margin:0;padding:32px;text-align:center}

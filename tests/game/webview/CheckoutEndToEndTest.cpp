@@ -2,9 +2,11 @@
 // payment method, the sandbox's checkout page loaded over TLS, the page's buttons clicked as a
 // player clicks them, the diamonds credited once.
 //
-// The test runs itself again under `xvfb-run -a` (a free display) and judges that run.
+// The test runs itself again under `xvfb-run -a` (a free display) and judges that run. With
+// RESORT_WEBVIEW_SHOTS=DIR it also leaves pictures of the screen there (checkout.png, paid.png).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "engine/log/Log.h"
+#include "engine/render/Frame.h"
 #include "engine/render/Window.h"
 #include "engine/web/WebKitView.h"
 #include "game/data/DataManager.h"
@@ -24,6 +27,8 @@
 #include "game/services/pay/WebViewDialog.h"
 #include "game/ui/Page_Loading.h"
 #include "support/Sandbox.h"
+
+#include <gdk/gdk.h>  // last: the screen pictures
 
 using namespace ZorviGame;
 using playable::EventLog;
@@ -76,18 +81,39 @@ struct CheckoutEndToEnd : playable::PlayableTest {
     Net::PaySettings::Reload();
     PlayableTest::TearDown();
   }
-  // Real frames until done() holds or the time is up.
+  // Real frames, drawn into the window, until done() holds or the time is up.
   bool Until(const std::function<bool()>& done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       if (window) window->PumpEvents();
       world.Step();
+      if (window) {
+        frame.Draw(world.engine().scene(), window->context());
+        window->Present();
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
   }
+  // The X screen as a PNG, when pictures are asked for.
+  void Picture(const char* name) {
+    const char* dir = std::getenv("RESORT_WEBVIEW_SHOTS");
+    if (!dir) return;
+    Until([] { return false; }, 0.5);
+    GdkWindow* root = gdk_get_default_root_window();
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->sdl(), &x, &y);
+    SDL_GetWindowSize(window->sdl(), &w, &h);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, x, y, w, h);
+    ASSERT_NE(shot, nullptr);
+    const std::string path = std::string(dir) + "/" + name;
+    EXPECT_TRUE(gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr));
+    g_object_unref(shot);
+    std::printf("wrote %s\n", path.c_str());
+  }
   std::unique_ptr<engine::render::Window> window;
+  engine::render::FrameRenderer frame;
 };
 
 TEST_F(CheckoutEndToEnd, ThePlayerPaysOnTheCheckoutPageAndTheDiamondsArriveOnce) {
@@ -134,11 +160,13 @@ TEST_F(CheckoutEndToEnd, ThePlayerPaysOnTheCheckoutPageAndTheDiamondsArriveOnce)
   ASSERT_TRUE(Until([&] { return dialog->View() && dialog->View()->Visible(); }, 45))
       << "the checkout page did not load";
   EXPECT_TRUE(log.Contains("WebViewDialog--- 加载完成 => statusCode:200"));
+  Picture("checkout.png");
   EXPECT_EQ(engine::web::OriginOf(dialog->View()->Url()), "https://127.0.0.1:" + std::to_string(Sandbox::Shared().port()));
 
   // The player presses "Pay", then "Back to the game".
   dialog->View()->RunScript("document.getElementById('pay').click();");
   ASSERT_TRUE(Until([] { return IAPManager::Instance()->payStatue == 1; }, 15));
+  Picture("paid.png");
   EXPECT_EQ(events[EventID::Purchasing], 0);
   dialog->View()->RunScript("document.getElementById('back').click();");
   ASSERT_TRUE(Until([&] { return events[EventID::Purchasing] > 0; }, 15));
