@@ -545,7 +545,7 @@ int main(int argc, char** argv) {
   int port = 0;
   bool fresh = false;
   std::string mode = "normal";
-  std::string priceTable = std::string(RESORT_CONTENT_DIR) + "/JsonData/KivPay.json";
+  std::string priceTable;
   double slowSeconds = 3;
   app.add_option("--dir", dir, "folder of the keys, the certificate and the written client settings")
       ->capture_default_str();
@@ -557,7 +557,11 @@ int main(int argc, char** argv) {
                  "slow (answer after --slow-seconds), emptypayload (\"{}\")")
       ->capture_default_str()
       ->check(CLI::IsMember(kModes));
-  app.add_option("--price-table", priceTable, "the price table served at /wzconfig/lumarest.json")->capture_default_str();
+  app.add_option("--price-table", priceTable,
+                 "the price table served at /wzconfig/lumarest.json (default: the shipped JsonData/KivPay.json)");
+  app.footer(
+      "Commands on standard input, one a line: mode NAME (answer that way from now on), requests (the API "
+      "requests accepted so far, as JSON), quit.");
   app.add_option("--slow-seconds", slowSeconds, "delay of the slow mode")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
@@ -565,6 +569,7 @@ int main(int argc, char** argv) {
   Server s;
   s.mode = mode;
   s.slowSeconds = slowSeconds;
+  if (priceTable.empty()) priceTable = std::string(RESORT_CONTENT_DIR) + "/JsonData/KivPay.json";
   s.priceTable = ReadText(priceTable);
   if (s.priceTable.empty()) {
     std::fprintf(stderr, "paysandbox: cannot read the price table %s\n", priceTable.c_str());
