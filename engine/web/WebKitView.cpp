@@ -39,6 +39,7 @@ class WebKitView : public WebView {
   static gboolean OnLoadFailed(WebKitWebView* v, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
   static void OnProgress(GObject* v, GParamSpec*, gpointer self);
   static void OnClose(WebKitWebView* v, gpointer self);
+  static void OnProcessGone(WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean OnDecidePolicy(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer self);
   void Queue(std::function<void()> fn);
 
@@ -110,6 +111,7 @@ WebKitView::WebKitView(WebKitBackend* backend, const WebViewOptions& options, We
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(&WebKitView::OnProgress), this);
   g_signal_connect(view_, "close", G_CALLBACK(&WebKitView::OnClose), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitView::OnDecidePolicy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitView::OnProcessGone), this);
   gtk_widget_realize(window_);
   if (backend->parent_) {
     // Inside the game window: it moves with it and stays above its drawing.
@@ -194,6 +196,15 @@ void WebKitView::OnClose(WebKitWebView*, gpointer p) {
   auto* self = static_cast<WebKitView*>(p);
   self->Queue([self] {
     if (self->events_.closeRequested) self->events_.closeRequested();
+  });
+}
+
+void WebKitView::OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer p) {
+  // A page process that could not start or died (its sandbox, memory) is a load error.
+  auto* self = static_cast<WebKitView*>(p);
+  const int code = static_cast<int>(reason);
+  self->Queue([self, code] {
+    if (self->events_.loadError) self->events_.loadError(-1000 - code, "the page's process stopped");
   });
 }
 
