@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei xvfb xauth
   libwebkit2gtk-4.1-dev
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev
 )
 
 build=1

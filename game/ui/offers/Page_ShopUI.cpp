@@ -15,7 +15,7 @@
 #include "game/data/DataIDs.h"
 #include "game/data/DataManager.h"
 #include "game/services/pay/IAPManager.h"
-#include "game/ui/CashFlight.h"
+#include "game/ui/FlyIcons.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 
@@ -158,13 +158,13 @@ void Page_ShopUI::DoEvent(int eventID, const EventArgs& param) {
   if (eventID != static_cast<int>(EventID::GetDiamond) || param.empty()) return;
   const auto* index = std::any_cast<int>(&param[0]);
   if (!index || *index < 0 || static_cast<size_t>(*index) >= PosList.size()) return;
-  CashGetAni(kDiamondPool, PosList[*index], DiamondFlyPos, kFlyCount, {});
+  CashGetAni(widgets::kDiamondPool, PosList[*index], DiamondFlyPos, kFlyCount, {});
 }
 
 void Page_ShopUI::CashGetAni(const std::string& PoolName, engine::SceneObject* spawnPos, engine::SceneObject* endPos,
                              int CreateNum, std::function<void()> onComplete) {
   canClose = true;
-  CashFlight(gameObject(), PoolName, spawnPos, endPos, CreateNum, {}, std::move(onComplete));
+  widgets::CashFlight(gameObject(), PoolName, spawnPos, endPos, CreateNum, std::move(onComplete));
 }
 
 void Page_ShopUI::CloseUI() {
