@@ -16,6 +16,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
+#include "engine/web/WebKitView.h"
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
 #include "game/core/GameManager.h"
@@ -101,6 +102,11 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 
   std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/false);
   if (!engine) return kExitEnvironment;
+  // The checkout page shows in a browser view inside the window.
+  if (auto web = engine::web::MakeWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale(), &error))
+    engine::web::SetBackend(std::move(web));
+  else
+    std::fprintf(stderr, "resort play: no web view (%s): the shop's checkout page cannot be shown\n", error.c_str());
 
   PreparePanels();
   std::unique_ptr<ZorviGame::GameContext> game;
