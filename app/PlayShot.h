@@ -1,6 +1,7 @@
 #pragma once
 // The window (`play`) and the picture (`shot`) subcommands.
 #include <string>
+#include <vector>
 
 #include "AppOptions.h"
 
@@ -14,6 +15,8 @@ struct ShotOptions {
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
   bool tutorial = false;      // pictures of the first tutorial instead (four moments)
+  std::string preset = "new"; // "max": every building at its top level, every station open
+  std::vector<std::string> press;  // widgets to tap by name after that, in order
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

@@ -18,8 +18,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
 #include "game/data/UserData.h"
+#include "game/progression/GuideID.h"
 #include "game/ui/guide/TutorialPlayer.h"
 #include "Tutorial.h"
+#include "game/progression/TaskAutoPlayer.h"
 
 namespace app {
 
@@ -65,6 +67,12 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
+  // The stand-in player also takes every ready task and opens every finished stage's chest.
+  ZorviGame::TaskAutoPlayer tasks;
+  // (Not before the first tutorial is done: the tutorial has its task collected by the player.)
+  resort.playerSteps.push_back([&tasks, &resort] {
+    if (ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) tasks.Step(resort.GameSeconds());
+  });
   if (csv) {
     csv << ZorviGame::SessionCsvHeader();
     resort.onMinute = [&csv](const ZorviGame::SessionSample& m) { csv << ZorviGame::SessionCsvRow(m); };
@@ -110,6 +118,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
                 common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
   if (!tutorialLine.empty()) std::printf("\n%s", tutorialLine.c_str());
+  std::fputs(tasks.Summary().c_str(), stdout);
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
                  "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
                  "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
                  "the HUD after it)");
+  shot->add_option("--preset", shotOpts.preset,
+                   "new: a new game; max: every building at its top level with every station open")
+      ->check(CLI::IsMember({"new", "max"}))
+      ->capture_default_str();
+  shot->add_option("--press", shotOpts.press,
+                   "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
+                   "player would, two seconds apart; repeat the option for several taps");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;

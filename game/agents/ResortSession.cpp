@@ -134,6 +134,7 @@ void ResortSession::StandInPlayer() {
     _lastShip = now;
     if (!gm->TheShip) TakeOffer("Page_TheShip");
   }
+  for (const auto& step : playerSteps) step();
 }
 
 void ResortSession::TakeOffer(const char* panelName) {

@@ -81,6 +81,8 @@ class ResortSession {
 
   // Called with each completed game minute's row.
   std::function<void(const SessionSample&)> onMinute;
+  // More of the stand-in player (the task line, say), run every frame after its own steps.
+  std::vector<std::function<void()>> playerSteps;
 
   SessionSample Sample() const;
   const SessionChecks& Checks() const { return _checks; }

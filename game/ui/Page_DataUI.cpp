@@ -12,6 +12,7 @@
 #include "game/progression/GuideID.h"
 #include "game/progression/GuideManager.h"
 #include "game/progression/StudyManager.h"
+#include "game/progression/TaskManager.h"
 #include "game/services/ads/SDKManager.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -114,6 +115,10 @@ void Page_DataUI::DoEvent(int eventID, const EventArgs&) {
     case EventID::RefreshStudyBtnProgress: updateBtnProgress(); break;
     case EventID::HideOrShow: SetAlphaFromSwitch(); break;
     case EventID::StartSpecialReward: StartSpecialReward(); break;
+    // A task becomes ready when a level rises; taking it or a new stage changes the list.
+    case EventID::RefreshBuildingUI:
+    case EventID::RefreshBuildingItemUI:
+    case EventID::RefreshTaskUI: BoolShowTip(); break;
     default: break;
   }
 }
@@ -151,8 +156,7 @@ void Page_DataUI::updateInfo() {
 
 void Page_DataUI::BoolShowTip() {
   widgets::SetActive(Image_StudyTip, StudyManager::Instance()->CanStudy());
-  // Collectable tasks come with the task manager; until then the badge stays off.
-  widgets::SetActive(Image_TaskTip, false);
+  widgets::SetActive(Image_TaskTip, TaskManager::Instance()->HasReady2CompleteTask());
 }
 
 // ---- Research bar and double income -------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Shortcuts.h"
@@ -140,13 +139,7 @@ void Page_LevelUp::OnClose() {
     EventManager::Instance()->Send(EventID::FinishOneGuide, {GuideStep::LevelUpPanelClosed});
   RecycleRows();
   // Coins and diamonds still in the air go back to their pools instead of leaving with the panel.
-  if (auto* pool = GameContext::HasCurrent() ? GameContext::Current().Peek<PoolManager>() : nullptr) {
-    std::vector<PoolObj*> flying;
-    for (int i = 0; i < gameObject()->childCount(); ++i)
-      if (auto* o = gameObject()->GetChild(i)->GetComponent<PoolObj>(); o && o->gameObject()->activeSelf()) flying.push_back(o);
-    for (PoolObj* o : flying) pool->Recycle(o->gameObject()->name(), o);
-  }
-  _flying = 0;
+  RecycleFlyingIcons(gameObject());
   auto waiting = std::move(_moneyAniWaiting);
   _moneyAniWaiting.clear();
   for (auto& f : waiting) RunOnce(*f);
@@ -459,19 +452,13 @@ void Page_LevelUp::GoToBuilding(const std::string& buildingID) {
   UIManager::Instance()->CloseUI(this);
   const std::string panel = ChooseTapAction(*target).panel;
   CameraManager::Instance()->Move2Building(target, CameraMoveType::Unlock, [target, panel, token] {
-    MapTapHandler::OpenPanel(target, panel, token);
+    OpenBuildingPanel(panel, target, token);
   });
 }
 
 void Page_LevelUp::close() {
   if (canClose) return;
-  CloseUI([this] {
-    auto done = [this] { UIManager::Instance()->CloseUI(this); };
-    if (_down)
-      Util::DoRectMoveDown(_down, done);
-    else
-      done();
-  });
+  CloseSelfAfter(&Util::DoRectMoveDown, _down);
 }
 
 void Page_LevelUp::exEquipOrStall(bool IsOn) {
@@ -559,20 +546,13 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
     if (onComplete) onComplete();
     return;
   }
-  auto remaining = std::make_shared<int>(CreateNum);
-  auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
-  _flying += CreateNum;
-  for (int i = 1; i <= CreateNum; ++i) {
-    engine::Routines::Delay(root, 0.05f * static_cast<float>(i), [=, this] {
-      widgets::FlyIcon(PoolName, root, spawnPos, endPos, i, [this, remaining, done, root] {
-        --_flying;
-        if (--*remaining == 0) {
-          widgets::PlaySound("yx_money");
-          if (*done) engine::Routines::Delay(root, 1.5f, *done);
-        }
-      });
-    });
-  }
+  FlyTiming timing = widgets::RewardFlyTiming(PoolName);
+  timing.spawnStep = 0.05f;
+  timing.countFromOne = true;
+  FlyIcons(root, PoolName, spawnPos, endPos, CreateNum, timing, [root, done = std::move(onComplete)] {
+    widgets::PlaySound("yx_money");
+    if (done) engine::Routines::Delay(root, 1.5f, done);
+  });
 }
 
 }  // namespace ZorviGame

@@ -109,17 +109,7 @@ engine::Routine Page_LevelUpBtn::Repeat() {
 Page_LevelUp_Item* Page_LevelUp_Item::Of(engine::SceneObject* pooled) {
   if (!pooled) return nullptr;
   if (auto* row = pooled->GetComponent<Page_LevelUp_Item>()) return row;
-  // The pool's template names the row's parts; the widgets themselves are the row layout's.
-  for (int i = pooled->childCount() - 1; i >= 0; --i) {
-    engine::SceneObject* c = pooled->GetChild(i);
-    if (c->components().empty() && c->childCount() == 0) pooled->scene()->DestroyImmediate(c);
-  }
-  auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(pooled);
-  rt->anchorMin = rt->anchorMax = {0, 1};
-  rt->pivot = {0, 1};
-  rt->sizeDelta = {kRowWidth, kRowHeight};
-  const auto layout = engine::ui::LoadLayout(kPoolName, pooled);
-  if (!layout) engine::log::Error("升级条目布局加载失败:" + layout.error);
+  widgets::BuildPooledRow(pooled, kPoolName, {kRowWidth, kRowHeight});
   auto* row = pooled->AddComponent<Page_LevelUp_Item>();
   row->FindWidgets();
   return row;

@@ -12,6 +12,7 @@
 #include "game/ui/Page_Loading.h"
 #include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
+#include "game/ui/Page_Task.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
 #include "game/ui/offers/Page_NoDiamon.h"
@@ -49,6 +50,7 @@ void RegisterPlayablePanels() {
   // The tutorial waits for the pop-ups of the start, and the launcher asks it for due guides.
   GuideManager::SetOpenPopUpCount([] { return UIManager::Instance()->GetAllTopUICount(); });
   SetDefaultGuideCheck([] { GuideManager::Instance()->CheckGuide(); });
+  UIManager::RegisterPanel<Page_Task>();
 }
 
 }  // namespace ZorviGame

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/AudioManager.h"
@@ -51,6 +52,20 @@ void SetFill(engine::SceneObject* o, float amount) {
 
 void SetActive(engine::SceneObject* o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
+}
+
+void BuildPooledRow(engine::SceneObject* pooled, std::string_view layout, engine::Vec2 size) {
+  for (int i = pooled->childCount() - 1; i >= 0; --i) {
+    engine::SceneObject* c = pooled->GetChild(i);
+    if (c->components().empty() && c->childCount() == 0) pooled->scene()->DestroyImmediate(c);
+  }
+  auto* rt = pooled->GetComponent<engine::ui::RectTransform>();
+  if (!rt) rt = pooled->AddComponent<engine::ui::RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0, 1};
+  rt->pivot = {0, 1};
+  rt->sizeDelta = size;
+  if (const auto loaded = engine::ui::LoadLayout(layout, pooled); !loaded)
+    engine::log::Error("列表条目布局加载失败:" + loaded.error);
 }
 
 engine::ui::Button* OnClick(engine::SceneObject* o, std::function<void()> action) {

@@ -41,6 +41,10 @@ std::string GetText(engine::SceneObject* o);
 void SetFill(engine::SceneObject* o, float amount);
 void SetActive(engine::SceneObject* o, bool on);
 
+// Gives a pooled list row its widgets the first time it is taken: the placeholder parts of the
+// pool's template go, the row gets its size (anchored at the top left) and the layout `layout`.
+void BuildPooledRow(engine::SceneObject* pooled, std::string_view layout, engine::Vec2 size);
+
 // Adds the click action to the button on the object (made when the layout has none). Null for a
 // missing object.
 engine::ui::Button* OnClick(engine::SceneObject* o, std::function<void()> action);

@@ -16,6 +16,7 @@
 #include "game/progression/GuideManager.h"
 #include "game/ui/Page_DataUI.h"
 #include "game/ui/Page_LevelUp_Item.h"
+#include "game/ui/Page_Task.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIData.h"
 #include "game/ui/guide/Guide2D.h"
@@ -241,9 +242,8 @@ void Guide_ShowTip::PointAtButton() {
           if (auto* row = Item ? Item->GetComponent<Page_LevelUp_Item>() : nullptr) row->LevelUp();
         };
       } else {
-        // The row's own button handler.
         onTap = [this] {
-          if (auto* b = TarGetButton ? TarGetButton->GetComponent<engine::ui::Button>() : nullptr) b->onClick.Invoke();
+          if (auto* row = Item ? Item->GetComponent<Page_TaskItem>() : nullptr) row->OnButtonClick();
         };
       }
       break;
