@@ -202,7 +202,7 @@ void Guide_ShowTip::PointAtWorld() {
     const float y = local.y - (r.y + r.height / 2);
     Guide2D->GuideSkeletonSetPos(local.x - (r.x + r.width / 2), y, 0);
     // Near the top the arrow would cover the HUD's numbers.
-    Guide2D->PointFrom(y > r.height / 4);
+    Guide2D->PointFrom(y > r.height / 4 ? Guide2D::Side::Below : Guide2D::Side::Above);
   }
   Guide2D->GuideSkeletAddListen([this](ZorviGame::BuildingID id) { AddListener3D(id); }, BuildingID);
 }
@@ -265,6 +265,8 @@ void Guide_ShowTip::PointAtButton() {
     rt->pivot = targetRect->pivot;
     rt->sizeDelta = targetRect->sizeDelta;
   }
+  const bool inList = SelectUi == UIID::Page_LevelUp || SelectUi == UIID::Page_Task;
+  Guide2D->PointFrom(inList ? Guide2D::Side::Left : Guide2D::Side::Above);
   Guide2D->GuideSkeletAddListen(std::move(onTap));
 }
 

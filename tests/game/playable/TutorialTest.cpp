@@ -299,7 +299,7 @@ TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
   EXPECT_EQ(world.store().GetInt(kFirstGuideKey, 0), 1);
   // Every report the tree waits for came from the game.
   const std::vector<int> steps = events.GuideSteps();
-  for (int step : {1, 2, 3, 4, 5, 6, 7, 10, 11, 17})
+  for (int step : {1, 2, 3, 4, 5, 6, 7, 10, 11, 17, 18})
     EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
   EXPECT_EQ(MapManager::Instance()->GetBuilding(BuildingID::淋浴室)->Level(), 1);
   EXPECT_TRUE(Visible("Button_Task"));
