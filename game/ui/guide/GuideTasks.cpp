@@ -17,6 +17,7 @@
 #include "game/ui/Page_DataUI.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Task.h"
+#include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIData.h"
 #include "game/ui/guide/Guide2D.h"
@@ -530,10 +531,9 @@ void ShowUnlockButton::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
 
 void ShowUnlockButton::OnStart() {
   Action_Ex::OnStart();
-  UIBase* treasury = UI()->GetUI("Page_Treasury");
+  auto* treasury = UI()->GetUI<Page_Treasury>();
   Ui.Set(treasury);
-  // The treasury panel's ShowUnlockButton: its hidden unlock button appears.
-  if (treasury) widgets::SetActive(widgets::Find(treasury->gameObject(), "Btn_Unlock"), true);
+  if (treasury) treasury->ShowUnlockButton();
 }
 
 void CloseUi::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }

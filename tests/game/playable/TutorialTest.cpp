@@ -256,6 +256,20 @@ TEST_F(TutorialTest, CompletingStartsVehiclesAndRefreshesTheHUD) {
   EXPECT_TRUE(IsGuideClear(GuideID::车间区域引导));
 }
 
+TEST_F(TutorialTest, TheCameraFliesToTheTreasuryAndItsPanelShowsTheUnlockButton) {
+  StartVeteran();
+  auto* tree = RunTree(R"({"type": "Sequence", "children": [
+      {"type": "CameraFocus", "BuildingID": "金库", "Speed": 40},
+      {"type": "ShowUnlockButton", "Ui": {"var": "Ui"}}]})");
+  for (int i = 0; i < 600 && tree->status() == engine::bt::Status::Running; ++i) world.Step();
+  EXPECT_EQ(tree->status(), engine::bt::Status::Success);
+  UIBase* treasury = UIManager::Instance()->GetUI("Page_Treasury");
+  ASSERT_NE(treasury, nullptr);
+  EXPECT_EQ(tree->variables().Get<UIBase*>("Ui"), treasury);
+  EXPECT_TRUE(widgets::FindActive(treasury->gameObject(), "Btn_Unlock") != nullptr);
+  EXPECT_FLOAT_EQ(CameraManager::Instance()->_moveSpeed, 100) << "the speed goes back after the flight";
+}
+
 TEST_F(TutorialTest, AStepWithNothingToPointAtIsSkippedWithAWarning) {
   StartVeteran();
   engine::log::Capture log;
