@@ -40,6 +40,14 @@ void CameraTouchOff() { CameraManager::Instance()->EnableCameraTouch(false); }
 
 namespace {
 
+// The action runs only while the step that started it still exists.
+template <class F>
+auto WhileAlive(const std::shared_ptr<int>& alive, F f) {
+  return [weak = std::weak_ptr<int>(alive), f = std::move(f)](const auto&... a) {
+    if (!weak.expired()) f(a...);
+  };
+}
+
 bool IsFinishOneGuide(int eventID) { return eventID == static_cast<int>(EventID::FinishOneGuide); }
 
 UIManager* UI() { return UIManager::Instance(); }
@@ -321,13 +329,14 @@ void Guide_ShowTip::AddListener3D(ZorviGame::BuildingID id) {
     });
     return;
   }
-  _cameraMoveGuid = camera->Move2BuildingWithToken(b, CameraMoveType::LevelUp, [this, b](const std::string& token) {
-    auto d = std::make_shared<Page_LevelUpData>();
-    d->BuildingBase = b;
-    d->guid = token;
-    UIManager::Instance()->OpenUI("Page_LevelUp", UILevel::PopUI, d);
-    IsComplete = true;
-  });
+  _cameraMoveGuid = camera->Move2BuildingWithToken(
+      b, CameraMoveType::LevelUp, WhileAlive(_alive, [this, b](const std::string& token) {
+        auto d = std::make_shared<Page_LevelUpData>();
+        d->BuildingBase = b;
+        d->guid = token;
+        UIManager::Instance()->OpenUI("Page_LevelUp", UILevel::PopUI, d);
+        IsComplete = true;
+      }));
 }
 
 // ---- Guide_CameraALong --------------------------------------------------------------------------
@@ -409,21 +418,22 @@ void CameraFocus::OnStart() {
   }
   camera->ChangeSpeed(Speed);
   if (JustMove) {
-    camera->Move2Building(b, CameraMoveType::JustMove, [this, camera] {
-      IsFinish = true;
-      guide::CameraTouchOff();
-      camera->ChangeSpeed(100);
-    });
+    camera->Move2Building(b, CameraMoveType::JustMove, WhileAlive(_alive, [this, camera] {
+                            IsFinish = true;
+                            guide::CameraTouchOff();
+                            camera->ChangeSpeed(100);
+                          }));
     return;
   }
-  _cameraMoveGuid = camera->Move2BuildingWithToken(b, CameraMoveType::LevelUp, [this, b, camera](const std::string& token) {
-    auto d = std::make_shared<Page_TreasuryData>();
-    d->BuildingBase = b;
-    d->guid = token;
-    UIManager::Instance()->OpenUI("Page_Treasury", UILevel::PopUI, d);
-    IsFinish = true;
-    camera->ChangeSpeed(100);
-  });
+  _cameraMoveGuid = camera->Move2BuildingWithToken(
+      b, CameraMoveType::LevelUp, WhileAlive(_alive, [this, b, camera](const std::string& token) {
+        auto d = std::make_shared<Page_TreasuryData>();
+        d->BuildingBase = b;
+        d->guid = token;
+        UIManager::Instance()->OpenUI("Page_Treasury", UILevel::PopUI, d);
+        IsFinish = true;
+        camera->ChangeSpeed(100);
+      }));
 }
 
 Status CameraFocus::OnUpdate() { return IsFinish ? Status::Success : Status::Running; }
