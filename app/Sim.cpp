@@ -50,8 +50,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (!engine) return kExitEnvironment;
 
   // A tutorial run plays a signed-up new player: the launcher starts the tutorial.
-  if (sim.tutorial && engine->store().GetString(ZorviGame::StoreKey::Email, "").empty())
-    engine->store().SetString(ZorviGame::StoreKey::Email, "sim@resort.invalid");
+  if (sim.tutorial && !PrepareTutorialStore(engine->store(), &error)) {
+    std::fprintf(stderr, "resort sim --tutorial: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
 
   ZorviGame::GameContext game;
   // The offers the stand-in player takes are the game's own panels.

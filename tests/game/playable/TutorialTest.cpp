@@ -300,9 +300,12 @@ TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
   EventLog events{EventID::FinishOneGuide};
   TutorialPlayer player;
   int64_t frames = 0;
+  bool tasksHiddenAtFirst = false;  // the HUD shows up before its task button is revealed
   while (!player.Finished() && frames < 60 * 60 * 10) {
     world.Step();
     player.Step();
+    if (!tasksHiddenAtFirst && frames % 30 == 0 && Visible("Text_MoneyNumber") && !Visible("Button_Task"))
+      tasksHiddenAtFirst = true;
     ++frames;
   }
   const double seconds = engine::Time::unscaledTime() - start;
@@ -316,6 +319,7 @@ TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
   for (int step : {1, 2, 3, 4, 5, 6, 7, 10, 11, 17, 18})
     EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
   EXPECT_EQ(MapManager::Instance()->GetBuilding(BuildingID::淋浴室)->Level(), 1);
+  EXPECT_TRUE(tasksHiddenAtFirst);
   EXPECT_TRUE(Visible("Button_Task"));
   EXPECT_TRUE(Visible("Button_Study"));
   EXPECT_FALSE(Visible("Text_NpcDialoge"));
