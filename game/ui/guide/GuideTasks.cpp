@@ -416,23 +416,26 @@ void CameraFocus::OnStart() {
     IsFinish = true;
     return;
   }
+  // The director's own speed comes back after the flight (rather than a fixed 100, which would
+  // leave every later glide ten times faster than the director's setting).
+  const float before = camera->_moveSpeed;
   camera->ChangeSpeed(Speed);
   if (JustMove) {
-    camera->Move2Building(b, CameraMoveType::JustMove, WhileAlive(_alive, [this, camera] {
+    camera->Move2Building(b, CameraMoveType::JustMove, WhileAlive(_alive, [this, camera, before] {
                             IsFinish = true;
                             guide::CameraTouchOff();
-                            camera->ChangeSpeed(100);
+                            camera->ChangeSpeed(before);
                           }));
     return;
   }
   _cameraMoveGuid = camera->Move2BuildingWithToken(
-      b, CameraMoveType::LevelUp, WhileAlive(_alive, [this, b, camera](const std::string& token) {
+      b, CameraMoveType::LevelUp, WhileAlive(_alive, [this, b, camera, before](const std::string& token) {
         auto d = std::make_shared<Page_TreasuryData>();
         d->BuildingBase = b;
         d->guid = token;
         UIManager::Instance()->OpenUI("Page_Treasury", UILevel::PopUI, d);
         IsFinish = true;
-        camera->ChangeSpeed(100);
+        camera->ChangeSpeed(before);
       }));
 }
 

@@ -258,6 +258,7 @@ TEST_F(TutorialTest, CompletingStartsVehiclesAndRefreshesTheHUD) {
 
 TEST_F(TutorialTest, TheCameraFliesToTheTreasuryAndItsPanelShowsTheUnlockButton) {
   StartVeteran();
+  const float speed = CameraManager::Instance()->_moveSpeed;
   auto* tree = RunTree(R"({"type": "Sequence", "children": [
       {"type": "CameraFocus", "BuildingID": "金库", "Speed": 40},
       {"type": "ShowUnlockButton", "Ui": {"var": "Ui"}}]})");
@@ -267,7 +268,7 @@ TEST_F(TutorialTest, TheCameraFliesToTheTreasuryAndItsPanelShowsTheUnlockButton)
   ASSERT_NE(treasury, nullptr);
   EXPECT_EQ(tree->variables().Get<UIBase*>("Ui"), treasury);
   EXPECT_TRUE(widgets::FindActive(treasury->gameObject(), "Btn_Unlock") != nullptr);
-  EXPECT_FLOAT_EQ(CameraManager::Instance()->_moveSpeed, 100) << "the speed goes back after the flight";
+  EXPECT_FLOAT_EQ(CameraManager::Instance()->_moveSpeed, speed) << "the director's speed comes back after the flight";
 }
 
 TEST_F(TutorialTest, AStepWithNothingToPointAtIsSkippedWithAWarning) {
