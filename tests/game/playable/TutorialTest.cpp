@@ -14,6 +14,7 @@
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/ResortStats.h"
 #include "game/core/GameManager.h"
+#include "game/core/LocalizationManager.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideManager.h"
 #include "game/ui/Page_DataUI.h"
@@ -120,6 +121,22 @@ TEST_F(TutorialTest, StartsOnlyOnceTheLastPopUpHasClosed) {
   ASSERT_NE(guides->Runner(), nullptr);
   EXPECT_TRUE(guides->Runner()->hasTree());
   EXPECT_NE(Dialogue(), nullptr) << "the welcome line";
+}
+
+TEST_F(TutorialTest, TheShippedTreeLoadsWithEveryStepKnownAndEverySettingRead) {
+  StartVeteran();
+  std::string error;
+  auto tree = engine::bt::Trees::Load("新手引导", &error);
+  ASSERT_NE(tree, nullptr) << error;
+  EXPECT_TRUE(tree->warnings().empty()) << tree->warnings().front();
+  // Every dialogue key has a text of its own in every language.
+  for (const auto& node : tree->nodes()) {
+    if (node.type != "NpcTalk") continue;
+    const std::string key = node.settings.at("DialogeKey").get<std::string>();
+    for (SystemLanguage lang : {SystemLanguage::English, SystemLanguage::Japanese, SystemLanguage::Korean,
+                                SystemLanguage::Russian, SystemLanguage::Spanish})
+      EXPECT_NE(LocalizationManager::Instance()->GetValue(key, lang), key) << key;
+  }
 }
 
 // ---- The dialogue -------------------------------------------------------------------------------
