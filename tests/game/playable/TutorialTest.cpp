@@ -151,8 +151,8 @@ TEST_F(TutorialTest, TheLineTypesWhilePausedAndTwoTapsMoveOn) {
   engine::Time::SetTimeScale(0);
   Run(0.5);
   const std::string typed = TextOf("Text_NpcDialoge");
-  EXPECT_GT(typed.size(), 5u) << "typing goes on while the world is paused";
-  EXPECT_LT(typed.size(), line.size());
+  // 30 characters a second, on real time: about 15 after half a second of a paused world.
+  EXPECT_NEAR(static_cast<double>(typed.size()), 15, 2) << typed;
   EXPECT_FALSE(Visible("Button_Skip"));
 
   Tap("Button_Dialoge");  // while typing: the whole line, no report
