@@ -14,9 +14,9 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
-  bool tutorial = false;      // pictures of the first tutorial instead (four moments)
   std::string preset = "new"; // "max": every building at its top level, every station open
   std::vector<std::string> press;  // widgets to tap by name after that, in order
+  bool tutorial = false;      // pictures of the first tutorial instead (four moments)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

@@ -148,12 +148,12 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   PreparePanels();
   ZorviGame::SessionOptions options;
   options.shipEvery = 90;  // the ship calls now and then, so a longer run shows it at the pier
+  options.maxPreset = shot.preset == "max";
   if (shot.tutorial) {
     options.completeFirstTutorial = false;
     options.superCar = false;  // the HUD starts the rich man's car itself after the tutorial
     options.shipEvery = 0;
   }
-  options.maxPreset = shot.preset == "max";
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
@@ -188,7 +188,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     // A frame to see the press, one for the release, then time for the panel's motion.
     RunUntil(resort, *wall, resort.GameSeconds() + 1.0 / 60 * common.speed, common.speed);
     ReleasePress();
-    RunUntil(resort, *wall, resort.GameSeconds() + 2.0 * common.speed, common.speed);
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.5 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

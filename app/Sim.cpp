@@ -17,11 +17,11 @@
 #include "game/core/GameEntry.h"
 #include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
+#include "game/progression/TaskAutoPlayer.h"
 #include "game/data/UserData.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/guide/TutorialPlayer.h"
 #include "Tutorial.h"
-#include "game/progression/TaskAutoPlayer.h"
 
 namespace app {
 
@@ -119,8 +119,8 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
                                   : "new game (first tutorial done)",
                 common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
-  if (!tutorialLine.empty()) std::printf("\n%s", tutorialLine.c_str());
   std::fputs(tasks.Summary().c_str(), stdout);
+  if (!tutorialLine.empty()) std::printf("\n%s", tutorialLine.c_str());
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

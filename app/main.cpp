@@ -84,17 +84,17 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
-  shot->add_flag("--tutorial", shotOpts.tutorial,
-                 "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
-                 "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
-                 "the HUD after it)");
   shot->add_option("--preset", shotOpts.preset,
                    "new: a new game; max: every building at its top level with every station open")
       ->check(CLI::IsMember({"new", "max"}))
       ->capture_default_str();
   shot->add_option("--press", shotOpts.press,
                    "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
-                   "player would, two seconds apart; repeat the option for several taps");
+                   "player would, 2.5 seconds apart; repeat the option for several taps");
+  shot->add_flag("--tutorial", shotOpts.tutorial,
+                 "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
+                 "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
+                 "the HUD after it)");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;

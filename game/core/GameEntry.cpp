@@ -14,7 +14,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/services/ads/AttributionSdk.h"
-#include "game/services/pay/PurchaseFlow.h"
+#include "game/services/pay/IAPManager.h"
 #include "game/ui/UIManager.h"
 
 namespace ZorviGame {
@@ -61,7 +61,7 @@ StartupPlan DefaultStartupPlan() {
   };
   plan.checkGuide = DefaultGuideCheck();
   plan.attribution = std::make_shared<DesktopAttributionSdk>();
-  plan.purchase = std::make_shared<NoPurchaseFlow>();
+  plan.purchase = std::make_shared<IAPPurchaseFlow>();
   return plan;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/PoolManager.h"
 #include "game/core/Util.h"
+#include "game/ui/Page_Widgets.h"
 
 namespace ZorviGame {
 
@@ -80,6 +81,17 @@ void FlyIcons(engine::SceneObject* root, const std::string& poolName, engine::Sc
     else
       launch();
   }
+}
+
+void widgets::CashFlight(engine::SceneObject* root, const std::string& poolName, engine::SceneObject* spawnPos,
+                         engine::SceneObject* endPos, int count, std::function<void()> onAll) {
+  FlyTiming timing = RewardFlyTiming(poolName);
+  timing.spawnStep = 0.05f;
+  timing.countFromOne = true;
+  FlyIcons(root, poolName, spawnPos, endPos, count, timing, [onAll = std::move(onAll)] {
+    PlaySound("yx_money");
+    if (onAll) onAll();
+  });
 }
 
 void RecycleFlyingIcons(engine::SceneObject* root) {

@@ -54,6 +54,11 @@ inline bool FlyIcon(const std::string& pool, engine::SceneObject* canvas, engine
   return ZorviGame::FlyIcon(canvas, pool, spawnPos, endPos, index, RewardFlyTiming(pool), std::move(onArrived));
 }
 
+// The reward panels' volley: `count` icons leave 0.05 s apart (numbered from 1) with the reward
+// timing; "yx_money" plays when the last one lands, then onAll runs.
+void CashFlight(engine::SceneObject* root, const std::string& poolName, engine::SceneObject* spawnPos,
+                engine::SceneObject* endPos, int count, std::function<void()> onAll);
+
 }  // namespace widgets
 
 }  // namespace ZorviGame

@@ -546,11 +546,7 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
     if (onComplete) onComplete();
     return;
   }
-  FlyTiming timing = widgets::RewardFlyTiming(PoolName);
-  timing.spawnStep = 0.05f;
-  timing.countFromOne = true;
-  FlyIcons(root, PoolName, spawnPos, endPos, CreateNum, timing, [root, done = std::move(onComplete)] {
-    widgets::PlaySound("yx_money");
+  widgets::CashFlight(root, PoolName, spawnPos, endPos, CreateNum, [root, done = std::move(onComplete)] {
     if (done) engine::Routines::Delay(root, 1.5f, done);
   });
 }

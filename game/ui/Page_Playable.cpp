@@ -19,6 +19,9 @@
 #include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
 #include "game/ui/offers/Page_TheShip.h"
+#include "game/ui/offers/Page_ShopUI.h"
+#include "game/services/pay/PayMethodDialog.h"
+#include "game/services/pay/UIPayment.h"
 
 namespace ZorviGame {
 
@@ -27,6 +30,7 @@ void RegisterPlayablePanels() {
   if (done) return;
   done = true;
   Page_LevelUp_Staff::RegisterLayoutType();
+  Page_ShopUI_Item::RegisterLayoutType();
   UIManager::RegisterPanel<Page_Loading>();
   UIManager::RegisterPanel<Page_ACCOUNT>();
   UIManager::RegisterPanel<Page_SetUp>();
@@ -42,6 +46,10 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon>();
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
+  UIManager::RegisterPanel<Page_Task>();
+  UIManager::RegisterPanel<Page_ShopUI>();
+  UIManager::RegisterPanel<UIPayment>();
+  UIManager::RegisterPanel<PayMethodDialog>();
   UIManager::RegisterPanel<Page_Guide>();
   UIManager::RegisterPanel<Page_MaskPanel>();
   UIManager::RegisterPanel<Page_ShowTip>();

@@ -132,9 +132,8 @@ TEST_F(DataUITest, PanelsStillToComeOpenNothingAndSayWhy) {
   auto* ui = UIManager::Instance();
   const int popups = ui->GetAllTopUICount();
   engine::log::Capture log;
-  for (const char* button : {"Button_Study", "Btn_Shop", "Btn_LuckSpin"}) Tap(button);
+  for (const char* button : {"Button_Study", "Btn_LuckSpin"}) Tap(button);
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_Study"));
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_ShopUI"));
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_LuckySpin"));
   EXPECT_EQ(ui->GetAllTopUICount(), popups);
   EXPECT_TRUE(CameraManager::Instance()->IsEnableCameraTouch());  // the world stays draggable
