@@ -22,6 +22,7 @@
 #include "game/progression/GuideID.h"
 #include "game/ui/guide/TutorialPlayer.h"
 #include "Tutorial.h"
+#include "game/ui/BuilderPlayer.h"
 
 namespace app {
 
@@ -64,7 +65,11 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   options.maxPreset = sim.preset == "max";
   options.richManWait = static_cast<float>(sim.richManWait);
   options.shipEvery = static_cast<float>(sim.shipEvery);
+  const bool builder = sim.player == "builder";
+  ZorviGame::BuilderPlayer player;
   ZorviGame::ResortSession resort;
+  // The player builds through the game's panels.
+  if (builder) resort.playerSteps.push_back([&player] { player.Tick(); });
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
@@ -112,15 +117,16 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   char setting[256];
-  std::snprintf(setting, sizeof setting, "seed %llu, preset %s, speed %g, store %s",
+  std::snprintf(setting, sizeof setting, "seed %llu, preset %s, player %s, speed %g, store %s",
                 static_cast<unsigned long long>(common.seed),
                 options.maxPreset ? "max (every building at its top level, every station open)"
                 : sim.tutorial    ? "new game (first tutorial played)"
                                   : "new game (first tutorial done)",
-                common.speed, storePath.c_str());
+                builder ? "builder" : "none", common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
   std::fputs(tasks.Summary().c_str(), stdout);
   if (!tutorialLine.empty()) std::printf("\n%s", tutorialLine.c_str());
+  if (builder) std::fputs(ZorviGame::FinishedBuildingsSummary(player.Finished(), player.Unbuilt()).c_str(), stdout);
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

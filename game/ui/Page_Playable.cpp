@@ -10,6 +10,8 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_Study.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/Page_Task.h"
@@ -31,6 +33,7 @@ void RegisterPlayablePanels() {
   done = true;
   Page_LevelUp_Staff::RegisterLayoutType();
   Page_ShopUI_Item::RegisterLayoutType();
+  Page_StudyItem::RegisterLayoutType();
   UIManager::RegisterPanel<Page_Loading>();
   UIManager::RegisterPanel<Page_ACCOUNT>();
   UIManager::RegisterPanel<Page_SetUp>();
@@ -59,6 +62,8 @@ void RegisterPlayablePanels() {
   GuideManager::SetOpenPopUpCount([] { return UIManager::Instance()->GetAllTopUICount(); });
   SetDefaultGuideCheck([] { GuideManager::Instance()->CheckGuide(); });
   UIManager::RegisterPanel<Page_Task>();
+  UIManager::RegisterPanel<Page_Study>();
+  UIManager::RegisterPanel<Page_StudyTanChuang>();
 }
 
 }  // namespace ZorviGame
