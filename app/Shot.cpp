@@ -144,6 +144,10 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   // A throw-away run plays a signed-up player, so the picture shows the resort and its HUD rather
   // than the sign-up page.
   if (storePath == ":memory:") engine->store().SetString(ZorviGame::StoreKey::Email, "shot@resort.invalid");
+  if (shot.tutorial && !PrepareTutorialStore(engine->store(), &error)) {
+    std::fprintf(stderr, "resort shot --tutorial: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
 
   ZorviGame::GameContext game;
   ZorviGame::ResortSession resort;

@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "resort: --skip-tutorial and --tutorial ask for opposite things\n");
     return app::kExitEnvironment;
   }
+  if ((simOpts.tutorial && simOpts.preset == "max") || (shotOpts.tutorial && shotOpts.preset == "max")) {
+    std::fprintf(stderr, "resort: --tutorial plays a new game; it does not go with --preset max\n");
+    return app::kExitEnvironment;
+  }
   if (*sim) {
     if (*minutesOpt) simOpts.seconds = minutes * 60.0;
     return app::RunSim(common, simOpts);

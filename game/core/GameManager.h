@@ -53,7 +53,7 @@ class GameManager : public Singleton<GameManager> {
   // opens the HUD once the first tutorial is complete.
   void Launcher();
   LaunchDecision lastLaunch() const { return lastLaunch_; }
-  // The tutorial manager's guide check, run by the launcher (empty until it exists).
+  // The tutorial manager's guide check, run by the launcher (none: no tutorial is checked).
   void SetGuideCheck(std::function<void()> check) { guideCheck_ = std::move(check); }
 
   // Starts or extends a double-income period: 600 s from idle, else what is left + 600 s,

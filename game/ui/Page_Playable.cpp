@@ -65,6 +65,7 @@ void RegisterPlayablePanels() {
   // The tutorial waits for the pop-ups of the start, and the launcher asks it for due guides.
   GuideManager::SetOpenPopUpCount([] { return UIManager::Instance()->GetAllTopUICount(); });
   SetDefaultGuideCheck([] { GuideManager::Instance()->CheckGuide(); });
+  UIManager::RegisterPanel<Page_Task>();
   UIManager::RegisterPanel<Page_Study>();
   UIManager::RegisterPanel<Page_StudyTanChuang>();
 }
