@@ -146,6 +146,7 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
         std::fprintf(stderr, "resort: %s\n", why.c_str());
         return kExitStartup;
       }
+      PrepareView();  // the camera director and the map's tap handling, as in the window
       double lastIncome = 0;
       int minute = 0;
       double nextLook = 0;

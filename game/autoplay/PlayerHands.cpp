@@ -5,6 +5,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Offscreen.h"
+#include <cstdlib>
+#include <cstdio>
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -161,31 +164,46 @@ bool PlayerHands::FindWorldPoint(engine::SceneObject* target, uint32_t layerMask
 
 bool PlayerHands::TapObject(engine::SceneObject* target, uint32_t layerMask) {
   const engine::Vec2 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    _frame();
+  constexpr int kAttempts = 10;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // The map takes taps only while the camera is free (not gliding to or from a panel).
+    for (int i = 0; i < 60 * 5 && !CameraManager::Instance()->IsEnableCameraTouch(); ++i) _frame();
+    for (int i = 0; i < 10; ++i) _frame();
     engine::Vec2 p{}, towards = centre;
     if (FindWorldPoint(target, layerMask, p, towards)) return Press(p);
-    if (attempt == 3) break;
-    // Off screen or hidden behind something: bring it towards the middle, half a screen at most.
-    engine::Vec2 d{centre.x - towards.x, centre.y - towards.y};
-    const float limit = 0.4f * static_cast<float>(engine::Screen::height());
+    if (attempt == kAttempts - 1) break;
+    // Off screen or hidden behind something: bring it towards the middle in steps short enough
+    // that the map's glide after a drag does not carry it past.
+    engine::Vec2 d{0.6f * (centre.x - towards.x), 0.6f * (centre.y - towards.y)};
+    const float limit = 0.2f * static_cast<float>(engine::Screen::height());
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
     if (len < 1) d = {0, 0.2f * limit};
     else if (len > limit) d = {d.x * limit / len, d.y * limit / len};
-    // The finger goes down on open ground: a press on a widget would not move the map.
+    // The finger goes down on open ground: a press on a widget would not move the map, and a
+    // short drag from a building would be a tap on it.
     engine::Vec2 from{centre.x - d.x / 2, centre.y - d.y / 2};
     const engine::Scene& scene = engine::Engine::Current().scene();
-    for (float k : {0.0f, 0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f}) {
-      const engine::Vec2 p0{from.x, from.y + k * static_cast<float>(engine::Screen::height())};
-      if (OnScreen(p0) && !engine::ui::RaycastUI(scene, p0).object) {
-        from = p0;
-        break;
+    engine::render::Camera* cam = CameraManager::Instance()->MainCamera();
+    auto open = [&](engine::Vec2 p0) {
+      return OnScreen(p0) && OnScreen({p0.x + d.x, p0.y + d.y}) && !engine::ui::RaycastUI(scene, p0).object &&
+             !(cam && engine::input::RaycastFromScreen(*cam, p0, layerMask));
+    };
+    bool found = false;
+    const float sh = static_cast<float>(engine::Screen::height()), sw = static_cast<float>(engine::Screen::width());
+    for (float ky : {0.0f, 0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f})
+      for (float kx : {0.0f, 0.2f, -0.2f, 0.35f, -0.35f}) {
+        const engine::Vec2 p0{from.x + kx * sw, from.y + ky * sh};
+        if (!found && open(p0)) {
+          from = p0;
+          found = true;
+        }
       }
-    }
+    if (!found) break;
     Drag(from, {from.x + d.x, from.y + d.y});
     for (int i = 0; i < 40; ++i) _frame();  // the camera settles
   }
   _refusal = (target ? target->name() : std::string("nothing")) + " cannot be reached on screen";
+  if (const char* dbg = std::getenv("AP_SHOT")) { static int n = 0; std::string e; engine::render::RenderToPng(engine::Engine::Current().scene(), 540, 960, std::string(dbg) + std::to_string(n++) + ".png", &e); }
   return false;
 }
 
@@ -197,6 +215,8 @@ void PlayerHands::Drag(engine::Vec2 from, engine::Vec2 to, int frames) {
     _ptr.MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     _frame();
   }
+  // Held still a moment before letting go, so the map does not glide on.
+  for (int i = 0; i < 12; ++i) _frame();
   _ptr.Release(to);
   _frame();
 }

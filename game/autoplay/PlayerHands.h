@@ -40,7 +40,7 @@ class PlayerHands {
   // the map is dragged towards it first (a few times at most).
   bool TapObject(engine::SceneObject* target, uint32_t layerMask);
   // Drags the map with the finger from one screen point to another over a few frames.
-  void Drag(engine::Vec2 from, engine::Vec2 to, int frames = 6);
+  void Drag(engine::Vec2 from, engine::Vec2 to, int frames = 20);
   // Taps the field, then types.
   bool Type(std::string_view field, const std::string& text);
 
