@@ -79,6 +79,7 @@ struct AutoplayOptions {
   std::string report;  // folder for the report; none when empty
   bool check = false;  // exit 4 when a pacing target is missed
   bool quiet = false;  // no line per purchase
+  bool log = false;    // the game's own log lines too
 };
 int RunAutoplay(const CommonOptions& common, const AutoplayOptions& options);
 // "3x30m" -> 3 sessions of 1800 s; false for anything else.

@@ -14,6 +14,7 @@
 #include "Tutorial.h"
 #include "View.h"
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -27,6 +28,7 @@
 #include "game/ui/guide/TutorialPlayer.h"
 #include "game/data/BuildingData.h"
 #include "game/world/BuildingBase.h"
+#include "game/ui/UIManager.h"
 #include "game/world/MapManager.h"
 
 namespace app {
@@ -35,7 +37,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kStallNoIncome = 15 * 60;     // play seconds without income while something is left
-constexpr double kStallStage = 4 * 3600;       // play seconds on one task stage while nothing is left to buy
+constexpr double kStallStage = 4 * 3600;
+constexpr double kStallCapped = 30 * 60;       // play seconds at a full treasury with nothing under way       // play seconds on one task stage while nothing is left to buy
 
 // Local midnight of today, as device (Unix) seconds, and the zone's offset.
 double TodayMidnight(int& offset) {
@@ -126,6 +129,7 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
   double lastIncomeAt = 0, lastStageAt = 0;
   int lastStage = 0;
   std::map<std::string, int> made;
+  std::string blockers;
   const auto wallStart = std::chrono::steady_clock::now();
 
   for (int day = 1; day <= opts.days && stall.empty(); ++day) {
@@ -147,8 +151,10 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
         return kExitStartup;
       }
       PrepareView();  // the camera director and the map's tap handling, as in the window
+      engine::log::SetEnabled(opts.log);
       double lastIncome = 0;
       int minute = 0;
+      lastIncomeAt = playBase;  // a new session: nothing has had a chance to pay yet
       double nextLook = 0;
       auto play = [&] { return playBase + resort.GameSeconds(); };
       auto frame = [&] {
@@ -186,7 +192,11 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
       ZorviGame::autoplay::PlayerHands hands(frame);
       ZorviGame::autoplay::AutoPlayer bot(hands, botOptions);
 
-      // A new player: the loading screen, the sign-up page, the tutorial.
+      // The loading screen first; then, for a new player, the sign-up page and the tutorial.
+      for (int i = 0; i < 60 * 10 && ZorviGame::UIManager::Instance()->IsOpen("Page_Loading") &&
+                      !hands.CanTap("Btn_Confirm");
+           ++i)
+        hands.Wait();
       if (!ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) {
         while (resort.GameSeconds() < 30 && !bot.SignUp("autoplay.player@resort.com")) hands.Wait();
         ZorviGame::TutorialPlayer tutor;
@@ -224,23 +234,30 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
           lastStageAt = play();
         }
         const bool allMax = rec.When("everything at its maximum").has_value();
-        if (!allMax) {
+        // Waiting for a build or a research is play, not a stall.
+        const bool underWay = !ZorviGame::MapManager::Instance()->BuildingList().empty() ||
+                              !ZorviGame::StudyManager::Instance()->StudyingItemList().empty();
+        if (!allMax && !underWay) {
           const double capacity = ZorviGame::DataManager::Instance()->CurCapacity();
+          const bool full = ZorviGame::DataManager::Instance()->Money() >= capacity;
           bool treasuryWanted = false;
           for (const auto& p : wanted) treasuryWanted |= p.kind == ZorviGame::autoplay::Purchase::Kind::Treasury;
-          if (wanted.empty() && ZorviGame::MapManager::Instance()->BuildingList().empty() &&
-              ZorviGame::StudyManager::Instance()->StudyingItemList().empty())
+          if (wanted.empty())
             stall = "nothing is left that the strategy can buy, and not everything is at its maximum";
-          else if (!wanted.empty() && cheapest > capacity && !treasuryWanted)
+          else if (cheapest > capacity && !treasuryWanted)
             stall = "the treasury cannot hold the cheapest purchase (" + wanted.front().Describe() + ") and cannot be raised";
-          else if (play() - lastIncomeAt > kStallNoIncome && tutorialEnd >= 0)
+          else if (play() - lastIncomeAt > kStallNoIncome && tutorialEnd >= 0 && !full)
             stall = "no income for " + ZorviGame::autoplay::FormatPlayTime(play() - lastIncomeAt);
+          else if (play() - lastIncomeAt > kStallCapped && full)
+            stall = "the treasury has been full for " + ZorviGame::autoplay::FormatPlayTime(play() - lastIncomeAt) +
+                    " with nothing being built or researched";
           else if (wanted.empty() && play() - lastStageAt > kStallStage)
             stall = "task stage " + std::to_string(stage) + " has not moved for " +
                     ZorviGame::autoplay::FormatPlayTime(play() - lastStageAt) + " with nothing left to buy";
         }
       }
       for (const auto& [k, n] : bot.Made()) made[k] += n;
+      blockers = ZorviGame::autoplay::AutoPlayer::Blockers();
       servedBase += resort.Sample().guestsServed;
       playBase = play();
     }
@@ -264,7 +281,8 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
               ZorviGame::autoplay::FormatPlayTime(playBase).c_str(), opts.days, sessions,
               ZorviGame::autoplay::FormatPlayTime(sessionSeconds).c_str(), opts.ads ? "on" : "off", wallSeconds);
   const std::string verdict = stall.empty() ? "The bot played to the end of the last session."
-                                            : "STALLED after " + ZorviGame::autoplay::FormatPlayTime(playBase) + ": " + stall;
+                                            : "STALLED after " + ZorviGame::autoplay::FormatPlayTime(playBase) + ": " +
+                                                  stall + " (" + blockers + ")";
   std::printf("%s\n", verdict.c_str());
   if (!opts.report.empty()) {
     std::string why;

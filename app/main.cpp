@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
                        "Write the report into this folder: milestones.md, pacing.csv, charts, index.html");
   autoplay->add_flag("--check", autoOpts.check, "Exit 4 when a pacing target of content/Configs/PacingTargets.json is missed");
   autoplay->add_flag("--quiet", autoOpts.quiet, "No line per purchase");
+  autoplay->add_flag("--log", autoOpts.log, "Also print the game's own log lines");
   auto* shot = cli.add_subcommand("shot", "Run headless for a given game time, then render one frame to a PNG");
   for (auto* sub : {play, sim, shot}) sub->fallthrough();
 

@@ -1,6 +1,8 @@
 #include "game/autoplay/AutoPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
@@ -9,7 +11,13 @@
 #include "game/data/BuildingItemData.h"
 #include "game/data/DataManager.h"
 #include "game/progression/TaskManager.h"
+#include "game/core/Util.h"
+#include "game/data/StudyItemData.h"
+#include "game/data/StudyUIData.h"
+#include "game/progression/StudyManager.h"
 #include "game/ui/Page_LevelUp_Item.h"
+#include "game/ui/Page_Study.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/ui/RichClick.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
@@ -28,6 +36,10 @@ bool Met(const std::vector<Dependy>& needs) {
   return std::all_of(needs.begin(), needs.end(), [](const Dependy& d) { return d.IsAchieved(); });
 }
 
+int FreeResearchers() {
+  return DataManager::Instance()->ResearcherNum() - static_cast<int>(StudyManager::Instance()->StudyingItemList().size());
+}
+
 int FreeBuilders() {
   return DataManager::Instance()->WorkerNum() - static_cast<int>(MapManager::Instance()->BuildingList().size());
 }
@@ -41,6 +53,7 @@ std::string Purchase::Describe() const {
     case Kind::Build: return "build " + building;
     case Kind::Treasury: return "raise the treasury";
     case Kind::Rank: return "rank up " + building;
+    case Kind::Research: return "research " + item;
     case Kind::Item: return "upgrade " + item;
   }
   return {};
@@ -91,7 +104,8 @@ std::string AutoPlayer::AnswerPopups() {
   auto* dm = DataManager::Instance();
   if (UIBase* busy = Open("Page_UnLockBuilding_QueueIsFull")) {
     engine::SceneObject* hire = _hands.Find("Button_AddBuilder", busy->gameObject());
-    if (dm->WorkerNum() < _options.maxBuilders && hire && _hands.CanTap(hire)) {
+    if ((dm->WorkerNum() < _options.maxBuilders || dm->ResearcherNum() < _options.maxBuilders) && hire &&
+        _hands.CanTap(hire)) {
       _hands.Tap(hire);
       return "hired one more from the busy pop-up";
     }
@@ -185,8 +199,8 @@ std::vector<Purchase> AutoPlayer::Wanted() const {
       big.push_back(p);
       continue;
     }
-    if (d->IsMaxLevel()) continue;
     if (d->ID == kTreasury) {
+      if (d->IsMaxLevel()) continue;
       if (!Met(d->CurDependy())) continue;
       p.kind = Purchase::Kind::Treasury;
       p.price = d->CurPrice();
@@ -194,7 +208,7 @@ std::vector<Purchase> AutoPlayer::Wanted() const {
       continue;
     }
     if (d->IsReady2LevelUp()) {
-      if (!Met(d->CurDependy())) continue;
+      if (d->IsMaxLevel() || !Met(d->CurDependy())) continue;
       p.kind = Purchase::Kind::Rank;
       p.price = d->CurPrice();
       big.push_back(p);
@@ -212,11 +226,46 @@ std::vector<Purchase> AutoPlayer::Wanted() const {
     }
   }
   (void)free;
+  for (const auto& s : dm->StudyItemDatas()) {
+    if (s->State() != StudyItemState::CanStudy) continue;
+    const StudyUIData* group = nullptr;
+    for (const auto& g : dm->StudyUIDatas())
+      if (g->StudyID == s->StudyID) group = g.get();
+    const BuildingData* home = group ? dm->GetBuildingData(std::string_view(group->ID)) : nullptr;
+    if (!home || home->Level() == 0) continue;  // its row offers research once the building stands
+    Purchase p;
+    p.kind = Purchase::Kind::Research;
+    p.building = group->ID;
+    p.item = s->ID;
+    p.price = s->Price;
+    p.needsResearcher = true;
+    big.push_back(p);
+  }
   auto cheaper = [](const Purchase& a, const Purchase& b) { return a.price < b.price; };
   std::stable_sort(big.begin(), big.end(), cheaper);
   std::stable_sort(items.begin(), items.end(), cheaper);
   big.insert(big.end(), items.begin(), items.end());
   return big;
+}
+
+std::string AutoPlayer::Blockers() {
+  std::string out;
+  for (BuildingBase* b : MapManager::Instance()->AllBuilding) {
+    BuildingData* d = b->Data();
+    if (!d || d->IsMaxLevel()) continue;
+    std::string why;
+    if (d->InBuilding()) why = "being built";
+    for (const Dependy& need : d->CurDependy())
+      if (!need.IsAchieved()) {
+        why = (need.Type == 1 ? "needs research " : "needs ") + need.ID +
+              (need.Type == 1 ? std::string() : " level " + std::to_string(need.Target));
+        break;
+      }
+    if (why.empty() && d->Level() > 0 && d->ID != kTreasury && !d->IsReady2LevelUp()) why = "items to raise";
+    if (why.empty()) why = "costs " + std::to_string(d->CurPrice());
+    out += (out.empty() ? "" : "; ") + d->ID + " " + std::to_string(d->Level()) + ": " + why;
+  }
+  return out;
 }
 
 void AutoPlayer::Refuse(const Purchase& p, double now) {
@@ -230,9 +279,18 @@ std::string AutoPlayer::Buy(double now) {
   const double money = dm->Money();
   const double capacity = dm->CurCapacity();
   const int free = FreeBuilders();
+  const int researchers = FreeResearchers();
+  if (std::getenv("AP_DEBUG")) {
+    std::string w;
+    for (const Purchase& p : Wanted()) w += p.Describe() + "=" + std::to_string(static_cast<long>(p.price)) + " ";
+    std::fprintf(stderr, "WANT money %.0f cap %.0f free %d res %d: %s\n", money, capacity, free, researchers, w.c_str());
+  }
   for (const Purchase& p : Wanted()) {
     if (auto it = _blockedUntil.find(p.Describe()); it != _blockedUntil.end() && it->second > now) continue;
-    if (p.needsBuilder && free <= 0) continue;
+    // With everyone busy the purchase leads to the busy pop-up, worth it only to hire one more.
+    const bool hire = DataManager::Instance()->WorkerNum() < _options.maxBuilders;
+    if (p.needsBuilder && free <= 0 && !hire) continue;
+    if (p.needsResearcher && researchers <= 0 && DataManager::Instance()->ResearcherNum() >= _options.maxBuilders) continue;
     if (p.kind != Purchase::Kind::Item && p.price <= capacity && money < p.price) {
       // Worth saving for: nothing cheaper is bought once a good share of it is there.
       if (money >= _options.saveFrom * p.price) return {};
@@ -240,8 +298,8 @@ std::string AutoPlayer::Buy(double now) {
     }
     if (money < p.price) continue;
     if (Do(p)) {
-      ++_made[p.kind == Purchase::Kind::Item ? "item" : p.kind == Purchase::Kind::Build ? "build"
-              : p.kind == Purchase::Kind::Rank ? "rank" : "treasury"];
+      static const char* const kNames[] = {"build", "treasury", "rank", "research", "item"};
+      ++_made[kNames[static_cast<int>(p.kind)]];
       return p.Describe();
     }
     Refuse(p, now);
@@ -278,6 +336,28 @@ bool AutoPlayer::Do(const Purchase& p) {
       ClosePanel("Page_LevelUp");
       return ok;
     }
+    case Purchase::Kind::Research: {
+      if (!_hands.Tap("Button_Study") || !WaitFor([] { return Open("Page_Study") != nullptr; }, kPanelWait)) return false;
+      for (int i = 0; i < 40; ++i) _hands.Wait();
+      bool ok = false;
+      auto* list = dynamic_cast<Page_Study*>(Open("Page_Study"));
+      Page_StudyBuildItem* row = list ? list->RowOf(p.building) : nullptr;
+      engine::SceneObject* open = row ? _hands.Find("Btn_Research", row->gameObject()) : nullptr;
+      if (open && _hands.TapInList(open) && WaitFor([] { return Open("Page_StudyTanChuang") != nullptr; }, kPanelWait)) {
+        for (int i = 0; i < 40; ++i) _hands.Wait();
+        auto* popup = dynamic_cast<Page_StudyTanChuang*>(Open("Page_StudyTanChuang"));
+        Page_StudyItem* slot = popup ? popup->SlotOf(p.item) : nullptr;
+        if (slot && _hands.Tap(slot->gameObject())) {
+          for (int i = 0; i < 10; ++i) _hands.Wait();
+          ok = _hands.Tap("Btn_Study", popup->gameObject());
+          for (int i = 0; i < 20; ++i) _hands.Wait();
+        }
+        if (Open("Page_UnLockBuilding_QueueIsFull")) AnswerPopups();
+        ClosePanel("Page_StudyTanChuang");
+      }
+      ClosePanel("Page_Study");
+      return ok;
+    }
     case Purchase::Kind::Item: {
       if (!OpenBuildingPanel(p.building, "Page_LevelUp")) return false;
       UIBase* panel = Open("Page_LevelUp");
@@ -297,9 +377,37 @@ bool AutoPlayer::Do(const Purchase& p) {
   return false;
 }
 
+std::string AutoPlayer::SkipWaits(double now) {
+  auto* dm = DataManager::Instance();
+  for (BuildingData* d : MapManager::Instance()->BuildingList()) {
+    const int price = Util::Second2Diamond(d->RemainingTime());
+    if (price > _options.skipDiamonds || price > dm->Diamond() || d->RemainingTime() <= 1) continue;
+    const std::string key = "skip " + d->ID;
+    if (auto it = _blockedUntil.find(key); it != _blockedUntil.end() && it->second > now) continue;
+    BuildingBase* b = MapManager::Instance()->GetBuilding(std::string_view(d->ID));
+    const std::string panel = b ? ChooseTapAction(*b).panel : std::string();
+    bool ok = !panel.empty() && OpenBuildingPanel(d->ID, panel.c_str());
+    if (ok) {
+      UIBase* open = Open(panel.c_str());
+      const char* button = panel == "Page_UnLockBuilding" ? "Button_BuildingSkip" : "Btn_FinishNow";
+      ok = open && _hands.Tap(button, open->gameObject());
+      for (int i = 0; i < 20; ++i) _hands.Wait();
+      ClosePanel(panel.c_str());
+    }
+    if (!ok) {
+      _blockedUntil[key] = now + kBlockFor;
+      continue;
+    }
+    ++_made["skip"];
+    return "finished " + d->ID + " for " + std::to_string(price) + " diamonds";
+  }
+  return {};
+}
+
 std::string AutoPlayer::Act(double now) {
   if (std::string did = AnswerPopups(); !did.empty()) return did;
   if (std::string did = Chores(now); !did.empty()) return did;
+  if (std::string did = SkipWaits(now); !did.empty()) return did;
   return Buy(now);
 }
 
