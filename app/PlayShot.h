@@ -15,12 +15,15 @@ struct ShotOptions {
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
   std::string player = "none";       // "builder": the resort grows through its panels during --seconds
-  std::string open;                  // a panel to open by name after --seconds (and --tap)
-  std::vector<std::string> press;    // widgets to press (or "@ID": buildings to tap), in order
+  std::string open;                  // PANEL[:ID]: a panel to open after --seconds (and --tap)
+  // Steps, in order: WIDGET or PANEL/WIDGET presses, @ID taps a building, +PANEL[:ID] opens a panel.
+  std::vector<std::string> press;
   std::vector<std::string> raise;    // "ID=LEVEL": buildings raised at the start (pictures of later states)
   double money = -1, diamonds = -1;  // the wallet before the taps (negative: as the run left it)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
+// One --press step of a running shot; empty when done, else what went wrong.
+std::string RunShotStep(const std::string& step);
 
 struct PlayOptions {
   std::string screenshot;       // a PNG of the window's frame, when set

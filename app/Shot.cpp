@@ -19,6 +19,7 @@
 #include "game/data/UserData.h"
 #include "game/ui/BuilderPlayer.h"
 #include "game/ui/Page_Widgets.h"
+#include "game/ui/UIData.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
@@ -42,6 +43,66 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+namespace {
+
+// The data a panel opens with for a building ID (its research group for the research pop-up).
+std::shared_ptr<ZorviGame::IUIData> PanelData(const std::string& panel, const std::string& id) {
+  using namespace ZorviGame;
+  if (panel == "Page_StudyTanChuang") {
+    auto d = std::make_shared<Page_StudyTanChuangData>();
+    d->StudyUIData = DataManager::Instance()->GetStudyUIData(std::string_view(id));
+    return d->StudyUIData ? d : nullptr;
+  }
+  BuildingBase* b = MapManager::Instance()->GetBuilding(id);
+  if (!b) return nullptr;
+  if (panel == "Page_UnLockBuilding") {
+    auto d = std::make_shared<Page_UnLockBuildingData>();
+    d->buildingBase = b;
+    return d;
+  }
+  if (panel == "Page_Treasury") {
+    auto d = std::make_shared<Page_TreasuryData>();
+    d->BuildingBase = b;
+    return d;
+  }
+  auto d = std::make_shared<Page_LevelUpData>();
+  d->BuildingBase = b;
+  return d;
+}
+
+}  // namespace
+
+std::string RunShotStep(const std::string& step) {
+  using namespace ZorviGame;
+  if (step.size() > 1 && step[0] == '@') {
+    auto* map = MapManager::Instance();
+    BuildingBase* building = map->GetBuilding(step.substr(1));
+    if (!building) return "no building with the ID " + step.substr(1);
+    MapTapHandler::Install(map)->Tap(building);
+    return {};
+  }
+  if (step.size() > 1 && step[0] == '+') {
+    const std::string spec = step.substr(1);
+    const auto colon = spec.find(':');
+    const std::string panel = spec.substr(0, colon);
+    std::shared_ptr<IUIData> data;
+    if (colon != std::string::npos && !(data = PanelData(panel, spec.substr(colon + 1))))
+      return "--open: nothing called " + spec.substr(colon + 1) + " for " + panel;
+    if (!widgets::OpenPanel(panel, data)) return "--open: the game has no panel " + panel;
+    return {};
+  }
+  engine::SceneObject* root = UIManager::Instance()->GetUIRoot();
+  std::string widget = step;
+  if (const auto slash = step.find('/'); slash != std::string::npos) {
+    UIBase* panel = UIManager::Instance()->GetUI(step.substr(0, slash));
+    if (!panel) return "--press: the panel " + step.substr(0, slash) + " is not open";
+    root = panel->gameObject();
+    widget = step.substr(slash + 1);
+  }
+  if (!widgets::Press(root, widget)) return "--press: no visible widget " + step + " to press";
+  return {};
 }
 
 int RunShot(const CommonOptions& common, const ShotOptions& shot) {
@@ -122,40 +183,17 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
   auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
 
-  if (!shot.tap.empty()) {
-    auto* map = ZorviGame::MapManager::Instance();
-    ZorviGame::BuildingBase* building = map->GetBuilding(shot.tap);
-    if (!building) {
-      std::fprintf(stderr, "resort shot: --tap: no building with the ID %s\n", shot.tap.c_str());
+  // The steps after --seconds, in order: the tap, the open, then every press.
+  std::vector<std::string> steps;
+  if (!shot.tap.empty()) steps.push_back("@" + shot.tap);
+  if (!shot.open.empty()) steps.push_back("+" + shot.open);
+  steps.insert(steps.end(), shot.press.begin(), shot.press.end());
+  for (const std::string& step : steps) {
+    if (std::string why = RunShotStep(step); !why.empty()) {
+      std::fprintf(stderr, "resort shot: %s\n", why.c_str());
       return kExitEnvironment;
     }
-    ZorviGame::MapTapHandler::Install(map)->Tap(building);
-    settle(4);  // long enough for the glide and the panel's opening motion
-  }
-  if (!shot.open.empty()) {
-    if (!ZorviGame::widgets::OpenPanel(shot.open)) {
-      std::fprintf(stderr, "resort shot: --open: the game has no panel %s\n", shot.open.c_str());
-      return kExitEnvironment;
-    }
-    settle(2);
-  }
-  for (const std::string& name : shot.press) {
-    if (name.size() > 1 && name[0] == '@') {
-      auto* map = ZorviGame::MapManager::Instance();
-      ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));
-      if (!building) {
-        std::fprintf(stderr, "resort shot: --press: no building with the ID %s\n", name.c_str() + 1);
-        return kExitEnvironment;
-      }
-      ZorviGame::MapTapHandler::Install(map)->Tap(building);
-      settle(4);
-      continue;
-    }
-    if (!ZorviGame::widgets::Press(ZorviGame::UIManager::Instance()->GetUIRoot(), name)) {
-      std::fprintf(stderr, "resort shot: --press: no visible widget %s to press\n", name.c_str());
-      return kExitEnvironment;
-    }
-    settle(2);
+    settle(step[0] == '@' ? 4 : 2);  // long enough for a camera glide and a panel's opening motion
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

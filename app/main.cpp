@@ -85,10 +85,13 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--diamonds", shotOpts.diamonds, "Set the diamonds to this many after --seconds (before --tap)")
       ->check(CLI::NonNegativeNumber);
-  shot->add_option("--open", shotOpts.open, "Open this panel by name after --seconds and --tap (e.g. Page_Study)");
+  shot->add_option("--open", shotOpts.open,
+                   "PANEL[:ID]: open this panel after --seconds and --tap (e.g. Page_Study, Page_StudyTanChuang:金库, "
+                   "Page_UnLockBuilding:温泉)");
   shot->add_option("--press", shotOpts.press,
                    "Press this widget (its name, e.g. Button_BuildingUnLock) once the panels are open; repeat for more, "
-                   "pressed in order, the first visible one of the name each time; @ID taps that building instead")
+                   "pressed in order, the first visible one of the name each time; PANEL/WIDGET presses one of that "
+                   "panel, @ID taps a building, +PANEL[:ID] opens a panel")
       ->allow_extra_args(false);
   shot->add_option("--raise", shotOpts.raise,
                    "ID=LEVEL: raise this building to the level at the start (as if built), e.g. 金库=10; repeatable")
