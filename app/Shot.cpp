@@ -1,4 +1,5 @@
 // `resort shot`: the game headless for a given game time, then one frame drawn offscreen to a PNG.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <stdexcept>
 
 #include "PlayShot.h"
+#include "Tutorial.h"
 #include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Offscreen.h"
@@ -24,6 +26,7 @@
 #include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
+#include "game/ui/guide/TutorialPlayer.h"
 
 namespace app {
 
@@ -46,6 +49,65 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 namespace {
+
+// "tut.png" + "talk" -> "tut-talk.png".
+std::string MomentFile(const std::string& out, const char* moment) {
+  std::filesystem::path p(out);
+  const std::string ext = p.has_extension() ? p.extension().string() : std::string(".png");
+  p.replace_extension();
+  return p.string() + "-" + moment + ext;
+}
+
+// Plays the first tutorial and pictures it at four moments.
+int ShootTutorial(engine::Engine& engine, ZorviGame::ResortSession& resort, engine::ManualWallClock& wall,
+                  const ShotOptions& shot, int width, int height) {
+  using Prompt = ZorviGame::TutorialPlayer::Prompt;
+  ZorviGame::TutorialPlayer player;
+  bool talk = false, building = false, button = false;
+  double promptSince = 0;
+  Prompt last = Prompt::None;
+  bool lastWorld = false;
+  std::string error;
+  bool failed = false;
+  auto picture = [&](const char* moment) {
+    const std::string file = MomentFile(shot.out, moment);
+    if (!engine::render::RenderToPng(engine.scene(), width, height, file, &error)) {
+      std::fprintf(stderr, "resort shot: %s\n", error.c_str());
+      failed = true;
+      return;
+    }
+    std::printf("wrote %s (%dx%d) at %.1f s of play\n", file.c_str(), width, height, engine::Time::unscaledTime());
+  };
+  const TutorialRun run = PlayTutorial(resort, wall, player, kTutorialLimit, [&] {
+    const Prompt now = player.Look();
+    const bool world = player.PointsAtWorld();
+    if (now != last || world != lastWorld) promptSince = engine::Time::unscaledTime();
+    last = now;
+    lastWorld = world;
+    // Each moment once its motions have settled: half a line typed, the pointer still for a while.
+    const double held = engine::Time::unscaledTime() - promptSince;
+    if (!talk && now == Prompt::Typing && held > 0.8) {
+      talk = true;
+      picture("talk");
+    } else if (!building && now == Prompt::Pointer && world && held > 0.4) {
+      building = true;
+      picture("building");
+    } else if (!button && now == Prompt::Pointer && !world && held > 0.4) {
+      button = true;
+      picture("button");
+    }
+  });
+  if (!run.finished) {
+    std::fprintf(stderr, "resort shot: the tutorial did not finish (waiting for %s after %.0f s)\n",
+                 run.waitingFor.c_str(), run.seconds);
+    return kExitChecksFailed;
+  }
+  std::printf("first tutorial done in %.1f s of play, %d taps\n", run.seconds, run.taps);
+  // The normal game: the HUD with its buttons, the buses on their way.
+  RunUntil(resort, wall, resort.GameSeconds() + std::max(shot.seconds, 3.0), 1.0);
+  picture("done");
+  return failed ? kExitEnvironment : kExitOk;
+}
 
 // The data a panel opens with for a building ID (its research group for the research pop-up).
 std::shared_ptr<ZorviGame::IUIData> PanelData(const std::string& panel, const std::string& id) {
@@ -72,38 +134,18 @@ std::shared_ptr<ZorviGame::IUIData> PanelData(const std::string& panel, const st
   return d;
 }
 
-}  // namespace
-
-std::string RunShotStep(const std::string& step) {
-  using namespace ZorviGame;
-  if (step.size() > 1 && step[0] == '@') {
-    auto* map = MapManager::Instance();
-    BuildingBase* building = map->GetBuilding(step.substr(1));
-    if (!building) return "no building with the ID " + step.substr(1);
-    MapTapHandler::Install(map)->Tap(building);
-    return {};
-  }
-  if (step.size() > 1 && step[0] == '+') {
-    const std::string spec = step.substr(1);
-    const auto colon = spec.find(':');
-    const std::string panel = spec.substr(0, colon);
-    std::shared_ptr<IUIData> data;
-    if (colon != std::string::npos && !(data = PanelData(panel, spec.substr(colon + 1))))
-      return "--open: nothing called " + spec.substr(colon + 1) + " for " + panel;
-    if (!widgets::OpenPanel(panel, data)) return "--open: the game has no panel " + panel;
-    return {};
-  }
-  engine::SceneObject* root = UIManager::Instance()->GetUIRoot();
-  std::string widget = step;
-  if (const auto slash = step.find('/'); slash != std::string::npos) {
-    UIBase* panel = UIManager::Instance()->GetUI(step.substr(0, slash));
-    if (!panel) return "--press: the panel " + step.substr(0, slash) + " is not open";
-    root = panel->gameObject();
-    widget = step.substr(slash + 1);
-  }
-  if (!widgets::Press(root, widget)) return "--press: no visible widget " + step + " to press";
+// Opens "PANEL" or "PANEL:ID" (the panel of that building or research group); empty when done.
+std::string OpenForShot(const std::string& spec) {
+  const auto colon = spec.find(':');
+  const std::string panel = spec.substr(0, colon);
+  std::shared_ptr<ZorviGame::IUIData> data;
+  if (colon != std::string::npos && !(data = PanelData(panel, spec.substr(colon + 1))))
+    return "nothing called " + spec.substr(colon + 1) + " for " + panel;
+  if (!ZorviGame::widgets::OpenPanel(panel, data)) return "the game has no panel " + panel;
   return {};
 }
+
+}  // namespace
 
 int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   // A picture run never touches the player's progress unless a store is named.
@@ -145,11 +187,18 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   PreparePanels();
   ZorviGame::SessionOptions options;
   options.shipEvery = 90;  // the ship calls now and then, so a longer run shows it at the pier
+  options.maxPreset = shot.preset == "max";
+  if (shot.tutorial) {
+    options.completeFirstTutorial = false;
+    options.superCar = false;  // the HUD starts the rich man's car itself after the tutorial
+    options.shipEvery = 0;
+  }
   ZorviGame::BuilderPlayer player;
   bool playing = shot.player == "builder";  // only until the taps: the player must not close what is pictured
-  options.player = [&player, &playing] {
+  resort.playerSteps.push_back([&player, &playing] {
     if (playing) player.Tick();
-  };
+  });
+
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
@@ -175,6 +224,8 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     return kExitEnvironment;
   }
 
+  if (shot.tutorial) return ShootTutorial(*engine, resort, *wall, shot, width, height);
+
   RunUntil(resort, *wall, shot.seconds, common.speed);
   playing = false;
   auto* data = ZorviGame::DataManager::Instance();
@@ -183,17 +234,51 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
   auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
 
-  // The steps after --seconds, in order: the tap, the open, then every press.
-  std::vector<std::string> steps;
-  if (!shot.tap.empty()) steps.push_back("@" + shot.tap);
-  if (!shot.open.empty()) steps.push_back("+" + shot.open);
-  steps.insert(steps.end(), shot.press.begin(), shot.press.end());
-  for (const std::string& step : steps) {
-    if (std::string why = RunShotStep(step); !why.empty()) {
-      std::fprintf(stderr, "resort shot: %s\n", why.c_str());
+  if (!shot.tap.empty()) {
+    auto* map = ZorviGame::MapManager::Instance();
+    ZorviGame::BuildingBase* building = map->GetBuilding(shot.tap);
+    if (!building) {
+      std::fprintf(stderr, "resort shot: --tap: no building with the ID %s\n", shot.tap.c_str());
       return kExitEnvironment;
     }
-    settle(step[0] == '@' ? 4 : 2);  // long enough for a camera glide and a panel's opening motion
+    ZorviGame::MapTapHandler::Install(map)->Tap(building);
+    settle(4);  // long enough for the glide and the panel's opening motion
+  }
+  if (!shot.open.empty()) {
+    if (std::string why = OpenForShot(shot.open); !why.empty()) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", why.c_str());
+      return kExitEnvironment;
+    }
+    settle(2);
+  }
+  for (const std::string& name : shot.press) {
+    if (name.size() > 1 && name[0] == '+') {
+      if (std::string why = OpenForShot(name.substr(1)); !why.empty()) {
+        std::fprintf(stderr, "resort shot: --press %s: %s\n", name.c_str(), why.c_str());
+        return kExitEnvironment;
+      }
+      settle(2);
+      continue;
+    }
+    if (name.size() > 1 && name[0] == '@') {
+      auto* map = ZorviGame::MapManager::Instance();
+      ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));
+      if (!building) {
+        std::fprintf(stderr, "resort shot: --press: no building with the ID %s\n", name.c_str() + 1);
+        return kExitEnvironment;
+      }
+      ZorviGame::MapTapHandler::Install(map)->Tap(building);
+      settle(4);
+      continue;
+    }
+    if (!PressWidget(name, &error)) {
+      std::fprintf(stderr, "resort shot: --press: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    // A frame to see the press, one for the release, then time for the panel's motion.
+    RunUntil(resort, *wall, resort.GameSeconds() + 1.0 / 60 * common.speed, common.speed);
+    ReleasePress();
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.5 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

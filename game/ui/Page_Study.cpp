@@ -140,7 +140,7 @@ Page_StudyBuildItem* Page_StudyBuildItem::Of(SceneObject* pooled) {
   if (!pooled) return nullptr;
   if (auto* row = pooled->GetComponent<Page_StudyBuildItem>()) return row;
   // The pool's template names the row's parts; the widgets themselves are the row layout's.
-  widgets::PrepareRow(pooled, kPoolName, kStudyRowWidth, kStudyRowHeight);
+  widgets::BuildPooledRow(pooled, kPoolName, {kStudyRowWidth, kStudyRowHeight});
   auto* row = pooled->AddComponent<Page_StudyBuildItem>();
   row->FindWidgets();
   return row;

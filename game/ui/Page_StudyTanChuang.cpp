@@ -97,6 +97,8 @@ void Page_StudyTanChuang::OnHide() {
   UIPanel::OnHide();
   _wasHidden = true;
   ClearSelection();
+  // Its slot lets go too, so a tap on it after the panel is back selects it afresh.
+  for (Page_StudyItem* slot : Page_StudyItemsNowHaveList) slot->SetToggleTrue(false);
 }
 
 void Page_StudyTanChuang::OnClose() {
@@ -110,6 +112,7 @@ void Page_StudyTanChuang::OnClose() {
 void Page_StudyTanChuang::ClearSelection() {
   StopCountdown();
   _selectStudyItemData = nullptr;
+  _selectIndex = -1;  // picking the same slot again shows it afresh (its countdown restarts)
   widgets::SetActive(W("Down"), false);
 }
 

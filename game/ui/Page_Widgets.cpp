@@ -54,6 +54,20 @@ void SetActive(engine::SceneObject* o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
+void BuildPooledRow(engine::SceneObject* pooled, std::string_view layout, engine::Vec2 size) {
+  for (int i = pooled->childCount() - 1; i >= 0; --i) {
+    engine::SceneObject* c = pooled->GetChild(i);
+    if (c->components().empty() && c->childCount() == 0) pooled->scene()->DestroyImmediate(c);
+  }
+  auto* rt = pooled->GetComponent<engine::ui::RectTransform>();
+  if (!rt) rt = pooled->AddComponent<engine::ui::RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0, 1};
+  rt->pivot = {0, 1};
+  rt->sizeDelta = size;
+  if (const auto loaded = engine::ui::LoadLayout(layout, pooled); !loaded)
+    engine::log::Error("列表条目布局加载失败:" + loaded.error);
+}
+
 engine::ui::Button* OnClick(engine::SceneObject* o, std::function<void()> action) {
   if (!o) return nullptr;
   auto* b = o->GetComponent<engine::ui::Button>();
@@ -63,20 +77,6 @@ engine::ui::Button* OnClick(engine::SceneObject* o, std::function<void()> action
     if (action) action();
   });
   return b;
-}
-
-bool Press(engine::SceneObject* root, std::string_view name) {
-  engine::SceneObject* o = FindActive(root, name);
-  if (!o) return false;
-  if (auto* b = o->GetComponent<engine::ui::Button>()) {
-    b->Click();
-    return true;
-  }
-  if (auto* t = o->GetComponent<engine::ui::Toggle>()) {
-    t->Click();
-    return true;
-  }
-  return false;
 }
 
 void PlayClick() {
@@ -108,21 +108,6 @@ bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data) {
 
 void OpenNoDiamond() {
   if (!OpenPanel("Page_NoDiamon")) ShowTip("钻石不够了");
-}
-
-bool PrepareRow(engine::SceneObject* pooled, std::string_view layout, float width, float height) {
-  for (int i = pooled->childCount() - 1; i >= 0; --i) {
-    engine::SceneObject* c = pooled->GetChild(i);
-    if (c->components().empty() && c->childCount() == 0) pooled->scene()->DestroyImmediate(c);
-  }
-  auto* rt = pooled->GetComponent<engine::ui::RectTransform>();
-  if (!rt) rt = pooled->AddComponent<engine::ui::RectTransform>();
-  rt->anchorMin = rt->anchorMax = {0, 1};
-  rt->pivot = {0, 1};
-  rt->sizeDelta = {width, height};
-  const auto loaded = engine::ui::LoadLayout(layout, pooled);
-  if (!loaded) engine::log::Error("列表条目布局加载失败:" + loaded.error);
-  return static_cast<bool>(loaded);
 }
 
 void CloseWithMotion(UIBase& panel, engine::SceneObject* target, Motion motion) {

@@ -41,13 +41,13 @@ std::string GetText(engine::SceneObject* o);
 void SetFill(engine::SceneObject* o, float amount);
 void SetActive(engine::SceneObject* o, bool on);
 
+// Gives a pooled list row its widgets the first time it is taken: the placeholder parts of the
+// pool's template go, the row gets its size (anchored at the top left) and the layout `layout`.
+void BuildPooledRow(engine::SceneObject* pooled, std::string_view layout, engine::Vec2 size);
+
 // Adds the click action to the button on the object (made when the layout has none). Null for a
 // missing object.
 engine::ui::Button* OnClick(engine::SceneObject* o, std::function<void()> action);
-
-// Presses the first visible button or toggle named `name` under root as a tap would (false when
-// there is none).
-bool Press(engine::SceneObject* root, std::string_view name);
 
 // The click sound of every button: only at full sound volume.
 void PlayClick();
@@ -68,11 +68,6 @@ std::string NeedText(const Dependy& need);
 bool OpenPanel(std::string_view panelName, std::shared_ptr<IUIData> data = nullptr);
 // Too few diamonds: the diamond offer, or the tip "钻石不够了" while the game has no offer panel.
 void OpenNoDiamond();
-
-// A pooled list row made ready the first time: the pool template's empty name-only parts are
-// dropped, the row takes its size (anchored top-left) and the widgets of the layout `layout`.
-// False (logged) when the layout cannot be loaded.
-bool PrepareRow(engine::SceneObject* pooled, std::string_view layout, float width, float height);
 
 // The panel's closing: when it accepts a close, `motion` runs on target (none: at once) and the
 // panel closes at its end.

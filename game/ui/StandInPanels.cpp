@@ -97,7 +97,7 @@ void StandInBuildingPanel::Refresh() {
   auto* loc = LocalizationManager::Instance();
   BuildingBase* b = Building();
   if (!b) {
-    _title->SetText(loc->GetValue("土豪投资"));
+    _title->SetText({});
     _info->SetText({});
     return;
   }
@@ -121,7 +121,7 @@ void StandInBuildingPanel::ClearUIComponents() {
 }
 
 UIBase* MakeStandInPanel(const std::string& name, engine::SceneObject* root) {
-  if (name == "Page_LevelUp" || name == "Page_RichMan")
+  if (name == "Page_LevelUp")
     return root->AddComponent<StandInBuildingPanel>();
   return nullptr;
 }

@@ -25,10 +25,9 @@ TEST(BuilderPlayerTest, BuildsTheHotSpringAndTheParkingLotThroughThePanels) {
   RegisterPlayablePanels();
   GameWorld w(EngineWorld::kDefaultUnixTime, 0, 42);
   BuilderPlayer player;
-  SessionOptions options;
-  options.player = [&player] { player.Tick(); };
   ResortSession s;
-  ASSERT_EQ(s.Start(w.TestPlan(), options), "");
+  s.playerSteps.push_back([&player] { player.Tick(); });
+  ASSERT_EQ(s.Start(w.TestPlan(), {}), "");
   // The device clock moves with the frames, as in `resort sim`: builds end on it.
   while (s.GameSeconds() < 100 * 60) {
     s.Step(1.0f / 60.0f);

@@ -207,8 +207,18 @@ TEST_F(StudyPanelsTest, AResearchStartsForMoneyCountsDownAndCompletes) {
   EXPECT_EQ(Popup()->VisibleButton(), Page_StudyTanChuang::kFinishButton);
   EXPECT_TRUE(Visible("Studying"));
   EXPECT_EQ(TextOf("Text_StudyCostDiamond"), std::to_string(Util::Second2Diamond(item->RemainingTime())));
-  Tap("Btn_FinishNow");  // no diamonds: the offer (or its tip), nothing finishes
+  Tap("Btn_FinishNow");  // no diamonds: the diamond gift over the pop-up, nothing finishes
   EXPECT_TRUE(item->InBuilding());
+  Run(0.8);
+  if (UIBase* gift = UIManager::Instance()->GetUI("Page_NoDiamon")) {
+    Tap(widgets::FindActive(gift->gameObject(), "Btn_Close"));
+    Run(0.8);
+  }
+  ASSERT_FALSE(UIManager::Instance()->IsOpen("Page_NoDiamon"));
+  // Hidden behind the gift, the pop-up dropped its selection: the player picks the item again.
+  ASSERT_TRUE(Popup()->gameObject()->activeInHierarchy());
+  Select("前厅Ⅰ");
+  EXPECT_EQ(Popup()->VisibleButton(), Page_StudyTanChuang::kFinishButton);
 
   Run(item->BuildTime + 3);
   EXPECT_TRUE(item->IsStudied());

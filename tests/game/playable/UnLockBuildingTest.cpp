@@ -39,6 +39,17 @@ struct UnLockTest : PlayableTest {
     Run(0.8);  // the card has scaled in
     return Panel();
   }
+  // Too few diamonds opens the diamond gift over the panel: the player closes it.
+  void CloseDiamondOffer() {
+    Run(0.8);
+    UIBase* gift = UIManager::Instance()->GetUI("Page_NoDiamon");
+    ASSERT_NE(gift, nullptr) << "too few diamonds offers the diamond gift";
+    engine::SceneObject* close = ZorviGame::widgets::FindActive(gift->gameObject(), "Btn_Close");
+    ASSERT_NE(close, nullptr);
+    Tap(close);
+    Run(0.8);
+    EXPECT_FALSE(UIManager::Instance()->IsOpen("Page_NoDiamon"));
+  }
   Page_UnLockBuilding* Panel() { return UIManager::Instance()->GetUI<Page_UnLockBuilding>(); }
   Page_UnLockBuilding_QueueIsFull* Busy() { return UIManager::Instance()->GetUI<Page_UnLockBuilding_QueueIsFull>(); }
   std::string Loc(std::string_view key) { return LocalizationManager::Instance()->GetValue(key); }
@@ -148,7 +159,8 @@ TEST_F(UnLockTest, SkipPriceIsOneDiamondPerStartedMinute) {
   EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "3");
   EXPECT_EQ(Panel()->diamondAmount, 3);
   dm()->SetDiamond(2);
-  Tap("Button_BuildingSkip");  // too few: the diamond offer (or its tip), nothing spent
+  Tap("Button_BuildingSkip");  // too few: the diamond offer, nothing spent
+  CloseDiamondOffer();
   EXPECT_TRUE(spring->InBuilding());
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 2);
   dm()->SetDiamond(3);
@@ -205,6 +217,7 @@ TEST_F(UnLockTest, AllBuildersBusyOpensThePopupThatHiresOneMore) {
   EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), std::to_string(Util::Second2Diamond(left)));
 
   Tap("Button_BuildingSkip");  // no diamonds: nothing finishes
+  CloseDiamondOffer();
   EXPECT_TRUE(Building(BuildingID::温泉)->Data()->InBuilding());
   const int workers = dm()->WorkerNum();
   Tap("Button_AddBuilder");
