@@ -55,7 +55,9 @@ TEST(BuilderPlayerTest, BuildsTheHotSpringAndTheParkingLotThroughThePanels) {
   EXPECT_TRUE(s.Checks().ok());
   const std::string report = FinishedBuildingsSummary(finished, player.Unbuilt());
   EXPECT_NE(report.find("温泉 hot spring"), std::string::npos) << report;
-  EXPECT_NE(report.find("not built yet"), std::string::npos) << report;
+  EXPECT_NE(report.find("停车场2 parking lot 2"), std::string::npos) << report;
+  const bool allBuilt = player.Unbuilt().empty();
+  EXPECT_EQ(report.find("every building of the resort stands") != std::string::npos, allBuilt) << report;
 }
 
 }  // namespace
