@@ -14,10 +14,10 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
+  std::string open;           // PANEL[:ID]: a panel to open ("Page_LuckySpin", "Page_StudyTanChuang:金库") before the picture
   std::string preset = "new"; // "max": every building at its top level, every station open
   bool tutorial = false;      // pictures of the first tutorial instead (four moments)
   std::string player = "none";       // "builder": the resort grows through its panels during --seconds
-  std::string open;                  // PANEL[:ID]: a panel to open after --seconds (and --tap)
   // Widgets to press by name, in order ("NAME:2": the second showing; "@ID": a building to tap;
   // "+PANEL[:ID]": a panel to open).
   std::vector<std::string> press;

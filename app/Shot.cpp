@@ -139,8 +139,11 @@ std::string OpenForShot(const std::string& spec) {
   const auto colon = spec.find(':');
   const std::string panel = spec.substr(0, colon);
   std::shared_ptr<ZorviGame::IUIData> data;
-  if (colon != std::string::npos && !(data = PanelData(panel, spec.substr(colon + 1))))
-    return "nothing called " + spec.substr(colon + 1) + " for " + panel;
+  if (colon == std::string::npos) {
+    std::string error;
+    return OpenPanelForShot(panel, &error) ? std::string() : error;
+  }
+  if (!(data = PanelData(panel, spec.substr(colon + 1)))) return "nothing called " + spec.substr(colon + 1) + " for " + panel;
   if (!ZorviGame::widgets::OpenPanel(panel, data)) return "the game has no panel " + panel;
   return {};
 }
@@ -181,6 +184,10 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   // A throw-away run plays a signed-up player, so the picture shows the resort and its HUD rather
   // than the sign-up page.
   if (storePath == ":memory:") engine->store().SetString(ZorviGame::StoreKey::Email, "shot@resort.invalid");
+  if (shot.tutorial && !PrepareTutorialStore(engine->store(), &error)) {
+    std::fprintf(stderr, "resort shot --tutorial: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
 
   ZorviGame::GameContext game;
   ZorviGame::ResortSession resort;
@@ -233,6 +240,8 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   if (shot.diamonds >= 0) data->SetDiamond(shot.diamonds);
   ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
   auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
+  // The ship offer taken on the way shows the harbour; the view asked for comes back.
+  if (!shot.focus.empty() || shot.zoom > 0) FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error);
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
@@ -249,7 +258,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
       std::fprintf(stderr, "resort shot: --open: %s\n", why.c_str());
       return kExitEnvironment;
     }
-    settle(2);
+    settle(2);  // long enough for the panel's opening motion
   }
   for (const std::string& name : shot.press) {
     if (name.size() > 1 && name[0] == '+') {

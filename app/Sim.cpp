@@ -19,6 +19,7 @@
 #include "game/core/Singleton.h"
 #include "game/progression/TaskAutoPlayer.h"
 #include "game/data/UserData.h"
+#include "game/progression/GuideID.h"
 #include "game/ui/guide/TutorialPlayer.h"
 #include "Tutorial.h"
 #include "game/ui/BuilderPlayer.h"
@@ -50,8 +51,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (!engine) return kExitEnvironment;
 
   // A tutorial run plays a signed-up new player: the launcher starts the tutorial.
-  if (sim.tutorial && engine->store().GetString(ZorviGame::StoreKey::Email, "").empty())
-    engine->store().SetString(ZorviGame::StoreKey::Email, "sim@resort.invalid");
+  if (sim.tutorial && !PrepareTutorialStore(engine->store(), &error)) {
+    std::fprintf(stderr, "resort sim --tutorial: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
 
   ZorviGame::GameContext game;
   // The offers the stand-in player takes are the game's own panels.
@@ -73,7 +76,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   }
   // The stand-in player also takes every ready task and opens every finished stage's chest.
   ZorviGame::TaskAutoPlayer tasks;
-  resort.playerSteps.push_back([&tasks, &resort] { tasks.Step(resort.GameSeconds()); });
+  // (Not before the first tutorial is done: the tutorial has its task collected by the player.)
+  resort.playerSteps.push_back([&tasks, &resort] {
+    if (ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) tasks.Step(resort.GameSeconds());
+  });
   if (csv) {
     csv << ZorviGame::SessionCsvHeader();
     resort.onMinute = [&csv](const ZorviGame::SessionSample& m) { csv << ZorviGame::SessionCsvRow(m); };

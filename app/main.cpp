@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_option("--open", shotOpts.open,
+                   "Open this panel by name (e.g. Page_Study, Page_RichMan, Page_TheShip, Page_NoDiamon, Page_LuckySpin, UIGM) "
+                   "after --seconds and --tap; PANEL:ID opens the panel of that building or research group (e.g. "
+                   "Page_UnLockBuilding:温泉, Page_StudyTanChuang:金库)");
   shot->add_option("--preset", shotOpts.preset,
                    "new: a new game; max: every building at its top level with every station open")
       ->check(CLI::IsMember({"new", "max"}))
@@ -104,9 +108,6 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--diamonds", shotOpts.diamonds, "Set the diamonds to this many after --seconds (before --tap)")
       ->check(CLI::NonNegativeNumber);
-  shot->add_option("--open", shotOpts.open,
-                   "PANEL[:ID]: open this panel after --seconds and --tap (e.g. Page_Study; Page_StudyTanChuang:金库 "
-                   "for a research group, Page_UnLockBuilding:温泉 for a building)");
   shot->add_option("--press", shotOpts.press,
                    "Then tap this widget by name as a player would (e.g. Button_BuildingUnLock; Btn_Go:2 for the second "
                    "one showing; @ID taps that building; +PANEL[:ID] opens a panel as --open does), 2.5 seconds apart; repeat "
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
   }
   if (skipTutorial && (simOpts.tutorial || shotOpts.tutorial)) {
     std::fprintf(stderr, "resort: --skip-tutorial and --tutorial ask for opposite things\n");
+    return app::kExitEnvironment;
+  }
+  if ((simOpts.tutorial && simOpts.preset == "max") || (shotOpts.tutorial && shotOpts.preset == "max")) {
+    std::fprintf(stderr, "resort: --tutorial plays a new game; it does not go with --preset max\n");
     return app::kExitEnvironment;
   }
   if (*sim) {
