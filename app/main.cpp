@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
                 "shows); prints how long it took, then --seconds more of the game");
   const std::string playerHelp =
       "none: nobody builds; builder: a player who builds every building as soon as the wallet allows, through the "
-      "panels a person would use (item rows, rank upgrades, the treasury, the unlock panel), and the summary says when "
+      "panels a person would use (item rows, rank upgrades, the treasury, the unlock panel, the busy pop-up's extra "
+      "builder, research), and the summary says when "
       "each was finished";
   sim->add_option("--player", simOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
 
