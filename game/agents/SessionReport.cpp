@@ -6,6 +6,7 @@
 
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/ResortStats.h"
+#include "game/world/CarManager.h"
 
 namespace ZorviGame {
 
@@ -96,8 +97,14 @@ std::string SessionSummary(const ResortSession& session, const std::string& sett
   s += "\nWaiting\n";
   s += Line("  guests turned away by a full queue   %lld", static_cast<long long>(stats.QueueFullEvents()));
   s += Line("  vehicles that found their lot full   %lld", static_cast<long long>(stats.ParkingFullEvents()));
-  s += Line("  arrivals not yet dispensed           %d (held back while the car queue was full: %lld times)",
-            now.pending, CarDispatcher::Instance()->HeldBack());
+  // A lot keeps as many arrivals waiting as it has open bays; the rest drive on.
+  CarManager* cars = CarManager::Instance();
+  s += Line("  arrivals waiting for a bay           lot 1: %d, lot 2: %d (held back while the car queue was full: %lld times)",
+            cars->Waiting(CarType::Bus), cars->Waiting(CarType::Bus2), CarDispatcher::Instance()->HeldBack());
+  s += Line("  arrivals turned away, lot full       lot 1: %lld, lot 2: %lld",
+            static_cast<long long>(cars->TurnedAway(CarType::Bus)), static_cast<long long>(cars->TurnedAway(CarType::Bus2)));
+  s += Line("  longest wait of a dispensed arrival  lot 1: %s, lot 2: %s", Duration(cars->LongestWait(CarType::Bus)).c_str(),
+            Duration(cars->LongestWait(CarType::Bus2)).c_str());
 
   const SessionChecks& c = session.Checks();
   s += "\nChecks\n";

@@ -9,6 +9,7 @@
 #include "game/agents/ResortStats.h"
 #include "game/agents/SessionReport.h"
 #include "game/world/CarManager.h"
+#include "game/world/MapManager.h"
 #include "support/GameWorld.h"
 
 namespace agents_test {
@@ -70,6 +71,33 @@ TEST(Session, HalfAnHourOfANewGameRunsByItselfAndEveryCheckHolds) {
   EXPECT_GT(r.guestsServed, 10);
   EXPECT_GT(r.served[static_cast<int>(CarType::SuperCar)], 0) << "the rich man comes, dances, is dealt with, goes";
   EXPECT_GT(r.money, DataManager::kDefaultMoney);
+}
+
+TEST(Session, WithLotTwoBuiltEarlyNeitherLotStarvesAndNoArrivalWaitsLongOverEightHours) {
+  engine::log::Capture log;
+  GameWorld w(EngineWorld::kDefaultUnixTime, 0, 11);
+  ResortSession s;
+  ASSERT_EQ(s.Start(w.TestPlan(), {}), "");
+  RaiseBuilding(MapManager::Instance()->GetBuilding(BuildingID::停车场2), 1);
+  int mostWaiting = 0, firstLot2Minute = -1;
+  ResortStats* stats = ResortStats::Instance();
+  s.onMinute = [&](const SessionSample& m) {
+    mostWaiting = std::max(mostWaiting, m.pending);
+    if (firstLot2Minute < 0 && stats->VehiclesArrived()[static_cast<int>(CarType::Bus2)] > 0) firstLot2Minute = m.minute;
+  };
+  s.RunFor(8 * 3600);
+  const std::string summary = SessionSummary(s, "seed 11");
+  EXPECT_TRUE(s.Checks().ok()) << summary << Problems(s.Checks());
+  EXPECT_GE(firstLot2Minute, 0) << summary;
+  EXPECT_LE(firstLot2Minute, 2) << "lot 2's first bus comes in at once\n" << summary;
+  // Each lot keeps at most as many arrivals waiting as it has open bays (one each here).
+  EXPECT_LE(mostWaiting, 2) << summary;
+  CarManager* cars = CarManager::Instance();
+  for (CarType lot : {CarType::Bus, CarType::Bus2}) {
+    // An arrival waits at most for one visit of its lot's bus to end (about five minutes).
+    EXPECT_LT(cars->LongestWait(lot), 6 * 60) << static_cast<int>(lot) << "\n" << summary;
+    EXPECT_GT(stats->VehiclesServed()[static_cast<int>(lot)], 150) << static_cast<int>(lot) << "\n" << summary;
+  }
 }
 
 TEST(Session, TheSameSeedGivesTheSameSummary) {
