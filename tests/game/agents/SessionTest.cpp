@@ -9,6 +9,7 @@
 #include "game/agents/ResortStats.h"
 #include "game/agents/SessionReport.h"
 #include "game/world/CarManager.h"
+#include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
 #include "support/GameWorld.h"
 
@@ -110,6 +111,21 @@ TEST(Session, TheSameSeedGivesTheSameSummary) {
   EXPECT_NE(a.summary, c.summary) << "another seed, another day";
 }
 
+TEST(Session, TheMaxPresetRaisesEveryBuildingItemStaffMemberAndResearchToItsTop) {
+  GameWorld w(EngineWorld::kDefaultUnixTime, 0, 5);
+  ResortSession s;
+  SessionOptions o;
+  o.maxPreset = true;
+  ASSERT_EQ(s.Start(w.TestPlan(), o), "");
+  DataManager* dm = DataManager::Instance();
+  for (const auto& b : dm->GetAllBuildingData()) EXPECT_TRUE(b->IsMaxLevel()) << b->ID;
+  for (const auto& item : dm->GetAllBuildingItemData()) EXPECT_TRUE(item->IsMaxLevel()) << item->ID;
+  for (const auto& staff : dm->GetAllStaffData()) EXPECT_TRUE(staff->IsMaxLevel()) << staff->ID;
+  for (const auto& study : dm->StudyItemDatas()) EXPECT_TRUE(study->IsStudied()) << study->ID;
+  BuildingBase* lobby = MapManager::Instance()->GetBuilding(BuildingID::前厅);
+  EXPECT_EQ(lobby->Data()->QueueNum(), static_cast<int>(lobby->QueueList().size())) << "every queue place in use";
+}
+
 TEST(Session, TheStressPresetRunsHalfAnHourWithEveryCheckHolding) {
   SessionOptions o;
   o.maxPreset = true;
@@ -121,6 +137,9 @@ TEST(Session, TheStressPresetRunsHalfAnHourWithEveryCheckHolding) {
   EXPECT_GT(r.served[static_cast<int>(CarType::TheShip)], 0) << r.summary;
   for (BuildingID id : {BuildingID::温泉, BuildingID::火锅温泉, BuildingID::按摩室})
     EXPECT_GT(r.income.at(id).services, 10) << EnumName(id) << "\n" << r.summary;
+  // The summary sets the income against the balance model's figure for this resort.
+  EXPECT_NE(r.summary.find("content/BALANCE.md expects"), std::string::npos) << r.summary;
+  EXPECT_NE(r.summary.find("buses parked a minute"), std::string::npos) << r.summary;
 }
 
 }  // namespace
