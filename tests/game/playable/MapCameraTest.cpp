@@ -80,4 +80,50 @@ TEST_F(MapCameraTest, ClosingThreePanelsInARowLandsEachTimeExactlyWhereThePlayer
   }
 }
 
+TEST_F(MapCameraTest, DraggingAndZoomingAsFarAsThePlayerCanKeepsTheResortInView) {
+  Launch();
+  const auto& buildings = MapManager::Instance()->AllBuilding;
+  Director()->KeepResortInView(buildings);
+  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (BuildingBase* b : buildings) {
+    const Vec3 p = b->gameObject()->position();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.z)};
+  }
+  auto onScreen = [&] {
+    int n = 0;
+    for (BuildingBase* b : buildings) {
+      const Vec2 s = ScreenOf(b->gameObject()->position());
+      n += s.x >= 0 && s.y >= 0 && s.x <= engine::Screen::width() && s.y <= engine::Screen::height();
+    }
+    return n;
+  };
+  for (int zoomSteps : {-30, 30}) {  // all the way out, then all the way in
+    SCOPED_TRACE(zoomSteps < 0 ? "zoomed out" : "zoomed in");
+    ptr.MoveTo(Middle());
+    for (int i = 0; i < std::abs(zoomSteps); ++i) {
+      ptr.Wheel(zoomSteps < 0 ? -1.0f : 1.0f);
+      world.Step();
+    }
+    EXPECT_GE(Cam()->orthographicSize, CameraManager::kMinTouchZoom - 1e-3f);
+    EXPECT_LE(Cam()->orthographicSize, CameraManager::kMaxTouchZoom + 1e-3f);
+    for (Vec2 dir : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}}) {
+      for (int i = 0; i < 25; ++i) Drag(Middle() - dir * 150, Middle() + dir * 150);
+      Run(3);  // the glide after the last flick
+      const Vec3 f = Director()->CameraTouch()->FocusPoint();
+      EXPECT_GE(f.x, lo.x - CameraManager::kViewMargin - 0.01f);
+      EXPECT_LE(f.x, hi.x + CameraManager::kViewMargin + 0.01f);
+      EXPECT_GE(f.z, lo.y - CameraManager::kViewMargin - 0.01f);
+      EXPECT_LE(f.z, hi.y + CameraManager::kViewMargin + 0.01f);
+      float nearest = 1e9f;
+      for (BuildingBase* b : buildings)
+        nearest = std::min(nearest, Vec2::Distance({f.x, f.z}, {b->gameObject()->position().x, b->gameObject()->position().z}));
+      EXPECT_LE(nearest, CameraManager::kViewReach + 0.01f) << "dragged towards " << dir.x << ", " << dir.y;
+      if (zoomSteps < 0) {
+        EXPECT_GE(onScreen(), 1) << "dragged towards " << dir.x << ", " << dir.y;
+      }
+    }
+  }
+}
+
 }  // namespace
