@@ -11,6 +11,8 @@
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
+#include "game/world/ParkingBase.h"
+#include "game/world/PointManager.h"
 
 using namespace ZorviGame;
 using engine::Vec2;
@@ -77,6 +79,31 @@ TEST_F(MapCameraTest, ClosingThreePanelsInARowLandsEachTimeExactlyWhereThePlayer
     EXPECT_LT(Vec3::Distance(Cam()->gameObject()->position(), was), 1e-3f);
     EXPECT_FLOAT_EQ(Cam()->orthographicSize, zoom);
     EXPECT_TRUE(Director()->IsEnableCameraTouch());
+  }
+}
+
+TEST_F(MapCameraTest, ATapAnywhereOnAParkingLotOrAParkedBusOpensTheLotsPanel) {
+  Launch();
+  auto* lot = dynamic_cast<ParkingBase*>(Building(BuildingID::停车场1));
+  ASSERT_NE(lot, nullptr);
+  for (ParkingSpace* bay : lot->Spaces()) {
+    const Vec3 stand = bay->CarPos->position();
+    for (Vec3 at : {stand, stand + Vec3{0, 0, -3.2f}, stand + Vec3{0, 0, 3.2f}, stand + Vec3{0, 2.5f, 0}}) {
+      SCOPED_TRACE(bay->gameObject()->name() + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                   std::to_string(at.z));
+      Director()->LookAt(lot->gameObject()->position(), 16);
+      world.Step();
+      const Vec2 p = ScreenOf(at);
+      const auto over = engine::ui::RaycastUI(world.engine().scene(), p).object;
+      ASSERT_EQ(over, nullptr) << "the HUD's " << over->name() << " covers it";
+      TapAt(p);
+      for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
+      auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
+      ASSERT_NE(panel, nullptr);
+      EXPECT_EQ(panel->Building(), lot);
+      UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+      Run(6);
+    }
   }
 }
 
