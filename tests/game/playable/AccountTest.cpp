@@ -59,8 +59,15 @@ TEST_F(LoadingTest, TheBarFillsOverThreeSecondsThenTheScreenCloses) {
   auto* bar = widgets::Get<engine::ui::Image>(loading->gameObject(), "Image_ProgressFn");
   ASSERT_NE(bar, nullptr);
   EXPECT_NEAR(bar->fillAmount, 0.5f, 0.02f);
-  // It stays in front of the sign-up page the launcher opened after it.
-  EXPECT_EQ(loading->gameObject()->GetSiblingIndex(), loading->gameObject()->parent()->childCount() - 1);
+  // The sign-up page the launcher opened after it draws above it: a later panel is in front.
+  auto* account = ui->GetUI<Page_ACCOUNT>();
+  ASSERT_NE(account, nullptr);
+  ASSERT_EQ(account->gameObject()->parent(), loading->gameObject()->parent());
+  EXPECT_GT(account->gameObject()->GetSiblingIndex(), loading->gameObject()->GetSiblingIndex());
+  EXPECT_TRUE(Visible("InputField_Email"));
+  engine::SceneObject* hit = engine::ui::RaycastUI(world.engine().scene(), {270, 480}).object;
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetComponentInParent<Page_ACCOUNT>(), account) << "the sign-up card takes the taps";
 
   Run(1.45);
   EXPECT_NE(ui->GetUI<Page_Loading>(), nullptr);
