@@ -69,6 +69,10 @@ TEST_F(PicturesTest, DISABLED_EveryLanguage) {
   BuildingBase* lot = MapManager::Instance()->GetBuilding(BuildingID::停车场1);
   CameraManager::Instance()->LookAt(lot->gameObject()->position(), 17);
   Run(Page_Loading::kFillSeconds + 2);
+  // The garden plaza with the unbuilt shower room's building site beside the fountain.
+  CameraManager::Instance()->LookAt({11.5f, 0, -31}, 16);
+  Shoot("playable_plaza.png");
+  CameraManager::Instance()->LookAt(lot->gameObject()->position(), 17);
   const std::pair<SystemLanguage, const char*> languages[] = {{SystemLanguage::English, "en"},
                                                               {SystemLanguage::Japanese, "ja"},
                                                               {SystemLanguage::Korean, "ko"},
