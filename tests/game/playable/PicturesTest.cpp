@@ -92,6 +92,13 @@ TEST_F(PicturesTest, DISABLED_EveryLanguage) {
     Shoot(std::string("playable_staff_") + tag + ".png");
     UIManager::Instance()->CloseUI(Page_LevelUp::Name);
     Run(0.5);
+    for (const char* page : {"Page_SetUp", "Page_ACCOUNT"}) {
+      UIManager::Instance()->OpenUI(page, UILevel::PopUI);
+      Run(1);
+      Shoot(std::string("playable_") + page + "_" + tag + ".png");
+      UIManager::Instance()->CloseUI(page);
+      Run(0.5);
+    }
   }
 }
 
