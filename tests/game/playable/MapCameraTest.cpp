@@ -7,6 +7,8 @@
 #include "engine/render/Camera.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_Loading.h"
+#include "game/agents/CarBase.h"
+#include "game/core/PoolManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
@@ -104,6 +106,32 @@ TEST_F(MapCameraTest, ATapAnywhereOnAParkingLotOrAParkedBusOpensTheLotsPanel) {
       UIManager::Instance()->CloseUI(Page_LevelUp::Name);
       Run(6);
     }
+  }
+}
+
+TEST_F(MapCameraTest, ATapOnABusParkedInTheLotOpensTheLotsPanel) {
+  Launch();
+  auto* lot = dynamic_cast<ParkingBase*>(Building(BuildingID::停车场1));
+  ASSERT_NE(lot, nullptr);
+  auto* bus = PoolManager::Instance()->CreateObj<CarBase>("Bus1");
+  ASSERT_NE(bus, nullptr);
+  for (int i = 0; i < 60 * 90 && bus->Customers.empty(); ++i) world.Step();
+  ASSERT_FALSE(bus->Customers.empty()) << "the bus has parked and lets its guests out";
+  Director()->LookAt(lot->gameObject()->position(), 16);
+  world.Step();
+  for (Vec3 at : {bus->gameObject()->position() + Vec3{0, 1.5f, 0}, bus->gameObject()->position() + Vec3{0, 2.8f, 0}}) {
+    const Vec2 p = ScreenOf(at);
+    engine::SceneObject* over = engine::ui::RaycastUI(world.engine().scene(), p).object;
+    ASSERT_EQ(over, nullptr) << over->name() << " is in front of the bus";
+    TapAt(p);
+    for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
+    auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Building(), lot);
+    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+    Run(6);
+    Director()->LookAt(lot->gameObject()->position(), 16);
+    world.Step();
   }
 }
 
