@@ -16,9 +16,12 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
+#include "engine/web/WebKitView.h"
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
+#include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
+#include "game/services/ads/SDKManager.h"
 
 namespace app {
 
@@ -64,6 +67,20 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     std::fprintf(stderr, "resort play: --size must be WIDTHxHEIGHT, e.g. 540x960 (got \"%s\")\n", play.size.c_str());
     return kExitEnvironment;
   }
+  // The window comes back where the player left it; a damaged file is only worth a warning.
+  if (!play.geometryFile.empty()) {
+    std::string warning;
+    windowOptions.place = engine::render::LoadWindowGeometry(play.geometryFile, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "resort play: warning: %s\n", warning.c_str());
+    if (windowOptions.place) {
+      windowOptions.fullscreen = windowOptions.place->fullscreen;
+      if (!play.sizeGiven) {
+        windowOptions.width = windowOptions.place->width;
+        windowOptions.height = windowOptions.place->height;
+      }
+    }
+  }
+  if (play.fullscreen) windowOptions.fullscreen = true;
   std::string error;
   if (!PrepareStoreFolder(storePath, &error)) {
     std::fprintf(stderr, "resort: %s\n", error.c_str());
@@ -85,20 +102,39 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 
   std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/false);
   if (!engine) return kExitEnvironment;
+  // The checkout page shows in a browser view inside the window.
+  if (auto web = engine::web::MakeWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale(), &error))
+    engine::web::SetBackend(std::move(web));
+  else
+    std::fprintf(stderr, "resort play: no web view (%s): the shop's checkout page cannot be shown\n", error.c_str());
 
-  ZorviGame::GameContext game;
-  ZorviGame::ResortSession resort;
   PreparePanels();
-  ZorviGame::SessionOptions options;
-  // The player's own progress decides; the first tutorial is not part of this build yet, so
-  // --skip-tutorial (or a finished tutorial) is what lets the buses come.
-  options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
-  options.richManWait = 60;  // his offer panel is not in this build: he leaves after a minute
-  if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
-    std::fprintf(stderr, "resort: %s\n", why.c_str());
-    return kExitStartup;
-  }
-  PrepareView();
+  std::unique_ptr<ZorviGame::GameContext> game;
+  std::unique_ptr<ZorviGame::ResortSession> resort;
+  // Starts the game on what the store holds now: at launch, and again after the developer
+  // panel has wiped the store (everything of the earlier game goes first).
+  auto startGame = [&]() -> bool {
+    resort.reset();
+    game.reset();
+    auto& scene = engine->scene();
+    while (scene.rootCount() > 0) scene.DestroyImmediate(scene.GetRoot(0));
+    game = std::make_unique<ZorviGame::GameContext>();
+    resort = std::make_unique<ZorviGame::ResortSession>();
+    ZorviGame::SessionOptions options;
+    // The player's own progress decides; the first tutorial is not part of this build yet, so
+    // --skip-tutorial (or a finished tutorial) is what lets the buses come.
+    options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
+    options.richManWait = -1;  // the player deals with him through his offer
+    if (std::string why = resort->Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
+      std::fprintf(stderr, "resort: %s\n", why.c_str());
+      return false;
+    }
+    PrepareView();
+    return true;
+  };
+  if (!startGame()) return kExitStartup;
+  // Losing the focus (minimising included) is the desktop's going to the background.
+  window->onFocusChanged = [](bool focused) { ZorviGame::SDKManager::Instance()->OnApplicationPause(!focused); };
 
   engine::render::FrameRenderer frame;
   const auto start = std::chrono::steady_clock::now();
@@ -107,7 +143,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   while (window->PumpEvents()) {
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (play.quitAfter > 0 && real >= play.quitAfter) break;
-    resort.Step(window->WaitFrame());
+    resort->Step(window->WaitFrame());
+    if (ZorviGame::GameManager::Instance()->TakeRestartRequest() && !startGame()) return kExitStartup;
     frame.Draw(engine->scene(), window->context());
     if (!shotTaken && real >= play.screenshotAt) {
       shotTaken = true;
@@ -120,6 +157,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     window->Present();
   }
+  if (!play.geometryFile.empty() && !engine::render::SaveWindowGeometry(play.geometryFile, window->Geometry(), &error))
+    std::fprintf(stderr, "resort play: warning: the window's place is not remembered: %s\n", error.c_str());
   return exitCode;
 }
 

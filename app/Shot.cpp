@@ -1,4 +1,5 @@
 // `resort shot`: the game headless for a given game time, then one frame drawn offscreen to a PNG.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -6,17 +7,25 @@
 #include <stdexcept>
 
 #include "PlayShot.h"
+#include "Tutorial.h"
 #include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
+#include "game/core/EventManager.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
+#include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "game/ui/BuilderPlayer.h"
+#include "game/ui/Page_Widgets.h"
+#include "game/ui/UIManager.h"
+#include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
+#include "game/ui/guide/TutorialPlayer.h"
 
 namespace app {
 
@@ -37,6 +46,69 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return false;
   }
 }
+
+namespace {
+
+// "tut.png" + "talk" -> "tut-talk.png".
+std::string MomentFile(const std::string& out, const char* moment) {
+  std::filesystem::path p(out);
+  const std::string ext = p.has_extension() ? p.extension().string() : std::string(".png");
+  p.replace_extension();
+  return p.string() + "-" + moment + ext;
+}
+
+// Plays the first tutorial and pictures it at four moments.
+int ShootTutorial(engine::Engine& engine, ZorviGame::ResortSession& resort, engine::ManualWallClock& wall,
+                  const ShotOptions& shot, int width, int height) {
+  using Prompt = ZorviGame::TutorialPlayer::Prompt;
+  ZorviGame::TutorialPlayer player;
+  bool talk = false, building = false, button = false;
+  double promptSince = 0;
+  Prompt last = Prompt::None;
+  bool lastWorld = false;
+  std::string error;
+  bool failed = false;
+  auto picture = [&](const char* moment) {
+    const std::string file = MomentFile(shot.out, moment);
+    if (!engine::render::RenderToPng(engine.scene(), width, height, file, &error)) {
+      std::fprintf(stderr, "resort shot: %s\n", error.c_str());
+      failed = true;
+      return;
+    }
+    std::printf("wrote %s (%dx%d) at %.1f s of play\n", file.c_str(), width, height, engine::Time::unscaledTime());
+  };
+  const TutorialRun run = PlayTutorial(resort, wall, player, kTutorialLimit, [&] {
+    const Prompt now = player.Look();
+    const bool world = player.PointsAtWorld();
+    if (now != last || world != lastWorld) promptSince = engine::Time::unscaledTime();
+    last = now;
+    lastWorld = world;
+    // Each moment once its motions have settled: half a line typed, the pointer still for a while.
+    const double held = engine::Time::unscaledTime() - promptSince;
+    if (!talk && now == Prompt::Typing && held > 0.8) {
+      talk = true;
+      picture("talk");
+    } else if (!building && now == Prompt::Pointer && world && held > 0.4) {
+      building = true;
+      picture("building");
+    } else if (!button && now == Prompt::Pointer && !world && held > 0.4) {
+      button = true;
+      picture("button");
+    }
+  });
+  if (!run.finished) {
+    std::fprintf(stderr, "resort shot: the tutorial did not finish (waiting for %s after %.0f s)\n",
+                 run.waitingFor.c_str(), run.seconds);
+    return kExitChecksFailed;
+  }
+  std::printf("first tutorial done in %.1f s of play, %d taps\n", run.seconds, run.taps);
+  // The normal game: the HUD with its buttons, the buses on their way.
+  RunUntil(resort, wall, resort.GameSeconds() + std::max(shot.seconds, 3.0), 1.0);
+  picture("done");
+  return failed ? kExitEnvironment : kExitOk;
+}
+
+}  // namespace
 
 int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   // A picture run never touches the player's progress unless a store is named.
@@ -78,9 +150,36 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   PreparePanels();
   ZorviGame::SessionOptions options;
   options.shipEvery = 90;  // the ship calls now and then, so a longer run shows it at the pier
+  options.maxPreset = shot.preset == "max";
+  if (shot.tutorial) {
+    options.completeFirstTutorial = false;
+    options.superCar = false;  // the HUD starts the rich man's car itself after the tutorial
+    options.shipEvery = 0;
+  }
+  ZorviGame::BuilderPlayer player;
+  bool playing = shot.player == "builder";  // only until the taps: the player must not close what is pictured
+  resort.playerSteps.push_back([&player, &playing] {
+    if (playing) player.Tick();
+  });
+
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
+  }
+  for (const std::string& raise : shot.raise) {
+    const auto eq = raise.find('=');
+    ZorviGame::BuildingBase* b = eq == std::string::npos ? nullptr : ZorviGame::MapManager::Instance()->GetBuilding(raise.substr(0, eq));
+    int level = 0;
+    try {
+      level = eq == std::string::npos ? 0 : std::stoi(raise.substr(eq + 1));
+    } catch (const std::exception&) {
+    }
+    if (!b || level < 1 || !b->Data() || level > b->Data()->MaxLevel) {
+      std::fprintf(stderr, "resort shot: --raise wants ID=LEVEL with a building of the map and one of its levels (got \"%s\")\n",
+                   raise.c_str());
+      return kExitEnvironment;
+    }
+    ZorviGame::RaiseBuilding(b, level);
   }
   PrepareView();
   if (!FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error)) {
@@ -88,7 +187,17 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     return kExitEnvironment;
   }
 
+  if (shot.tutorial) return ShootTutorial(*engine, resort, *wall, shot, width, height);
+
   RunUntil(resort, *wall, shot.seconds, common.speed);
+  playing = false;
+  auto* data = ZorviGame::DataManager::Instance();
+  if (shot.money >= 0) data->SetMoney(shot.money);
+  if (shot.diamonds >= 0) data->SetDiamond(shot.diamonds);
+  ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
+  auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
+  // The ship offer taken on the way shows the harbour; the view asked for comes back.
+  if (!shot.focus.empty() || shot.zoom > 0) FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error);
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
@@ -98,8 +207,35 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
       return kExitEnvironment;
     }
     ZorviGame::MapTapHandler::Install(map)->Tap(building);
-    // Long enough for the glide and the panel's opening motion.
-    RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
+    settle(4);  // long enough for the glide and the panel's opening motion
+  }
+  if (!shot.open.empty()) {
+    if (!OpenPanelForShot(shot.open, &error)) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    settle(2);  // long enough for the panel's opening motion
+  }
+  for (const std::string& name : shot.press) {
+    if (name.size() > 1 && name[0] == '@') {
+      auto* map = ZorviGame::MapManager::Instance();
+      ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));
+      if (!building) {
+        std::fprintf(stderr, "resort shot: --press: no building with the ID %s\n", name.c_str() + 1);
+        return kExitEnvironment;
+      }
+      ZorviGame::MapTapHandler::Install(map)->Tap(building);
+      settle(4);
+      continue;
+    }
+    if (!PressWidget(name, &error)) {
+      std::fprintf(stderr, "resort shot: --press: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    // A frame to see the press, one for the release, then time for the panel's motion.
+    RunUntil(resort, *wall, resort.GameSeconds() + 1.0 / 60 * common.speed, common.speed);
+    ReleasePress();
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.5 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

@@ -118,7 +118,7 @@ std::string CheckContentFiles(const std::string& contentDir) {
       if (std::string why = JsonProblem(*text, folder.comments); !why.empty()) return rel + ": " + why;
     }
   }
-  for (const char* rel : {"Configs/Settings.json", "Configs/AppSettings.json"}) {
+  for (const char* rel : {"Configs/Settings.json", "Configs/AppSettings.json", "Configs/PaySettings.json"}) {
     if (!fs::exists(root / rel)) continue;
     const auto text = Read(root / rel);
     if (!text) return std::string(rel) + ": the file cannot be read";

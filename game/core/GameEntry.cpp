@@ -14,7 +14,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/services/ads/AttributionSdk.h"
-#include "game/services/pay/PurchaseFlow.h"
+#include "game/services/pay/IAPManager.h"
 #include "game/ui/UIManager.h"
 
 namespace ZorviGame {
@@ -29,7 +29,13 @@ ServiceStarter Starter(const char* name) {
 }
 // A registry place whose service a later part of the game provides.
 ServiceStarter NotYetBuilt(const char* name) { return {name, {}}; }
+std::function<void()>& DefaultGuideCheck() {
+  static std::function<void()> check;
+  return check;
+}
 }  // namespace
+
+void SetDefaultGuideCheck(std::function<void()> check) { DefaultGuideCheck() = std::move(check); }
 
 StartupPlan DefaultStartupPlan() {
   StartupPlan plan;
@@ -53,9 +59,9 @@ StartupPlan DefaultStartupPlan() {
       // The vehicle manager needs the loaded map; StartWorld() creates it right after start-up.
       NotYetBuilt("Car"),
   };
-  plan.checkGuide = {};  // the tutorial manager's CheckGuide, once it exists
+  plan.checkGuide = DefaultGuideCheck();
   plan.attribution = std::make_shared<DesktopAttributionSdk>();
-  plan.purchase = std::make_shared<NoPurchaseFlow>();
+  plan.purchase = std::make_shared<IAPPurchaseFlow>();
   return plan;
 }
 
@@ -73,12 +79,17 @@ void GameEntry::RunStartup() {
 
   // Until the first tutorial has been completed once, every launch starts from nothing;
   // only the sign-up e-mail survives.
+  // One transaction: a kill between the wipe and the write-back would lose the e-mail.
   email = store.GetString(StoreKey::Email, "");
-  if (store.GetInt(kFirstGuideKey, 0) != 1) {
-    store.DeleteAll();
-    result_.wiped = true;
+  {
+    engine::Store::Group group(store);
+    if (store.GetInt(kFirstGuideKey, 0) != 1) {
+      store.DeleteAll();
+      result_.wiped = true;
+    }
+    if (!email.empty()) store.SetString(StoreKey::Email, email);
+    if (!group.Commit()) result_.wiped = false;
   }
-  if (!email.empty()) store.SetString(StoreKey::Email, email);
 
   // The entry object lives for the whole run; this engine has no scene changes to survive.
   engine::Time::SetTargetFrameRate(60);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Shortcuts.h"
@@ -20,6 +19,7 @@
 #include "game/data/UserData.h"
 #include "game/agents/tasks/GuestTasks.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/FlyIcons.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -31,12 +31,8 @@
 namespace ZorviGame {
 
 namespace {
-constexpr const char* kCoinPool = "tx_pr_qian01";
-constexpr const char* kDiamondPool = "tx_pr_zs";
-// The fly offsets are given in world units; on the panel's canvas one unit is this many canvas
-// units, so the burst reads on a phone screen.
-constexpr float kCanvasPerUnit = 200;
-constexpr float kFlyIconSize = 220;  // the pooled icon shows at 0.3 of this
+using widgets::kCoinPool;
+using widgets::kDiamondPool;
 constexpr float kUnlockDelay = 0.3f;
 
 using engine::SceneObject;
@@ -143,13 +139,7 @@ void Page_LevelUp::OnClose() {
     EventManager::Instance()->Send(EventID::FinishOneGuide, {GuideStep::LevelUpPanelClosed});
   RecycleRows();
   // Coins and diamonds still in the air go back to their pools instead of leaving with the panel.
-  if (auto* pool = GameContext::HasCurrent() ? GameContext::Current().Peek<PoolManager>() : nullptr) {
-    std::vector<PoolObj*> flying;
-    for (int i = 0; i < gameObject()->childCount(); ++i)
-      if (auto* o = gameObject()->GetChild(i)->GetComponent<PoolObj>(); o && o->gameObject()->activeSelf()) flying.push_back(o);
-    for (PoolObj* o : flying) pool->Recycle(o->gameObject()->name(), o);
-  }
-  _flying = 0;
+  RecycleFlyingIcons(gameObject());
   auto waiting = std::move(_moneyAniWaiting);
   _moneyAniWaiting.clear();
   for (auto& f : waiting) RunOnce(*f);
@@ -377,10 +367,9 @@ void Page_LevelUp::BuildUpgrade() {
     return;
   }
   // The builder-busy panel opens when the map has no free builder; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  if (!b->DoBuild(false, [dm, price] { dm->UseMoney(price); })) return;
   Show(W("Transform_CanUpWaitTime"), true);
   Show(W("Btn_RankCanUp"), false);
-  dm->UseMoney(price);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   WaitBuilding(data->CurBuildTime(), data->RemainingTime());
 }
@@ -463,19 +452,13 @@ void Page_LevelUp::GoToBuilding(const std::string& buildingID) {
   UIManager::Instance()->CloseUI(this);
   const std::string panel = ChooseTapAction(*target).panel;
   CameraManager::Instance()->Move2Building(target, CameraMoveType::Unlock, [target, panel, token] {
-    MapTapHandler::OpenPanel(target, panel, token);
+    OpenBuildingPanel(panel, target, token);
   });
 }
 
 void Page_LevelUp::close() {
   if (canClose) return;
-  CloseUI([this] {
-    auto done = [this] { UIManager::Instance()->CloseUI(this); };
-    if (_down)
-      Util::DoRectMoveDown(_down, done);
-    else
-      done();
-  });
+  CloseSelfAfter(&Util::DoRectMoveDown, _down);
 }
 
 void Page_LevelUp::exEquipOrStall(bool IsOn) {
@@ -493,9 +476,13 @@ void Page_LevelUp::StaffUpgrade() {
     widgets::OpenPanel("Page_NoDiamon");
     return;
   }
-  dm->UseDiamond(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseDiamond(price);
+        _staffData->DoLevelUp();
+      })) {
+    return;
+  }
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
-  _staffData->DoLevelUp();
   FillStaff();
 }
 
@@ -559,45 +546,9 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
     if (onComplete) onComplete();
     return;
   }
-  const bool coins = PoolName == kCoinPool;
-  const float spread = (coins ? 0.5f : 0.3f) * kCanvasPerUnit;
-  const float outTime = coins ? 0.45f : 0.75f;
-  auto remaining = std::make_shared<int>(CreateNum);
-  auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
-  _flying += CreateNum;
-  for (int i = 1; i <= CreateNum; ++i) {
-    engine::Routines::Delay(root, 0.05f * static_cast<float>(i), [=, this] {
-      SceneObject* o = PoolManager::Instance()->CreateObj(PoolName, root);
-      auto* pooled = o ? o->GetComponent<PoolObj>() : nullptr;
-      if (!pooled) return;
-      // The pooled icon is a plain object: it becomes a picture on the panel's canvas.
-      auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(o);
-      rt->sizeDelta = {kFlyIconSize, kFlyIconSize};
-      auto* img = Util::GetOrAddComponent<engine::ui::Image>(o);
-      img->SetSprite(coins ? "money" : "diamond");
-      img->preserveAspect = true;
-      img->raycastTarget = false;
-      o->SetAsLastSibling();
-      const engine::Vec3 from = root->InverseTransformPoint(spawnPos->position());
-      const engine::Vec3 to = root->InverseTransformPoint(endPos->position());
-      o->SetLocalPosition(from);
-      const engine::Vec3 burst{from.x + engine::Random::Range(-spread, spread),
-                               from.y + engine::Random::Range(-spread, spread), from.z};
-      auto s = engine::tween::NewSequence();
-      s.SetTarget(o);
-      s.Append(engine::tween::DOLocalMove(o, burst, outTime));
-      s.AppendInterval(0.04f * static_cast<float>(i));
-      s.Append(engine::tween::DOLocalMove(o, to, 0.75f).SetEase(engine::tween::Ease::InQuad));
-      s.OnComplete([this, o, pooled, PoolName, remaining, done, root] {
-        if (!o->destroyed()) PoolManager::Instance()->Recycle(PoolName, pooled);
-        --_flying;
-        if (--*remaining == 0) {
-          widgets::PlaySound("yx_money");
-          if (*done) engine::Routines::Delay(root, 1.5f, *done);
-        }
-      });
-    });
-  }
+  widgets::CashFlight(root, PoolName, spawnPos, endPos, CreateNum, [root, done = std::move(onComplete)] {
+    if (done) engine::Routines::Delay(root, 1.5f, done);
+  });
 }
 
 }  // namespace ZorviGame

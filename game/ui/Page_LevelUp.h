@@ -100,7 +100,6 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
 
   engine::SceneObject* _down = nullptr;
   engine::tween::Tween _fillTween;
-  int _flying = 0;
   bool _closeForRequirement = false;  // the camera is not given back: the next panel takes it
   std::vector<std::shared_ptr<std::function<void()>>> _moneyAniWaiting;
   static void RunOnce(std::function<void()>& f);

@@ -64,6 +64,11 @@ class UIManager : public Singleton<UIManager> {
   ~UIManager() override;
   void OnSingletonInit() override;
 
+  // Something that lives with the UI from its start (the developer panel): made whenever a UI
+  // root is made.
+  using ResidentFactory = std::function<void(UIManager& ui)>;
+  static void RegisterResident(ResidentFactory make) { Residents().push_back(std::move(make)); }
+
   // Makes the class T the panel of the name T::Name for opens by name.
   template <class T>
   static void RegisterPanel() {
@@ -114,6 +119,14 @@ class UIManager : public Singleton<UIManager> {
   // Entries of AllPopUI whose panel is still open (hidden ones count).
   int GetAllTopUICount() const;
 
+  // The system back action: the topmost shown panel that has a back button (UIBase::BackButton)
+  // gets it pressed, unless it refuses (UIBase::AllowBack); panels under it are never reached.
+  // Nothing happens on the bare HUD. True when a button was pressed (the panel's own guards may
+  // still ignore the press, as during its closing motion).
+  bool Back();
+  // The panel Back() would act on, or null.
+  UIBase* BackTarget();
+
   const std::vector<OpenCall>& OpenCalls() const { return calls_; }
   const std::vector<OpenedPanel>& Panels() const { return panels_; }
   std::vector<PopEntry> AllPopUI;
@@ -123,6 +136,7 @@ class UIManager : public Singleton<UIManager> {
   // A panel object destroyed from outside (a scene cleared): closed and forgotten.
   void PanelDestroyed(UIBase* ui);
   static std::unordered_map<std::string, PanelFactory>& Factories();
+  static std::vector<ResidentFactory>& Residents();
   UIBase* Open(std::string_view name, UILevel level, std::shared_ptr<IUIData> data, const PanelFactory& make);
   OpenedPanel* FindOpen(std::string_view name);
   const OpenedPanel* FindOpen(std::string_view name) const;

@@ -87,14 +87,7 @@ void MapTapHandler::Tap(BuildingBase* building) {
   if (MapManager* map = Map(); map && building) OnTap(*map, building);
 }
 
-void MapTapHandler::OnTap(MapManager& map, BuildingBase* building) {
-  const TapChoice choice = ChooseTapAction(*building);
-  std::string panel = choice.panel;
-  map._cameraMoveGuid = CameraManager::Instance()->Move2BuildingWithToken(
-      building, choice.move, [building, panel](const std::string& token) { OpenPanel(building, panel, token); });
-}
-
-void MapTapHandler::OpenPanel(BuildingBase* building, const std::string& panel, const std::string& token) {
+void OpenBuildingPanel(const std::string& panel, BuildingBase* building, const std::string& token) {
   std::shared_ptr<IUIData> data;
   if (panel == "Page_Treasury") {
     auto d = std::make_shared<Page_TreasuryData>();
@@ -113,6 +106,14 @@ void MapTapHandler::OpenPanel(BuildingBase* building, const std::string& panel, 
     data = d;
   }
   UIManager::Instance()->OpenUI(panel, UILevel::PopUI, data);
+}
+
+void MapTapHandler::OnTap(MapManager& map, BuildingBase* building) {
+  const TapChoice choice = ChooseTapAction(*building);
+  std::string panel = choice.panel;
+  map._cameraMoveGuid = CameraManager::Instance()->Move2BuildingWithToken(
+      building, choice.move,
+      [building, panel](const std::string& token) { OpenBuildingPanel(panel, building, token); });
 }
 
 }  // namespace ZorviGame

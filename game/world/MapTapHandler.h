@@ -20,6 +20,9 @@ struct TapChoice {
   std::string panel;  // "Page_UnLockBuilding", "Page_LevelUp" or "Page_Treasury"
 };
 TapChoice ChooseTapAction(const BuildingBase& building);
+// Opens one of the three building panels ("Page_UnLockBuilding", "Page_Treasury", else the
+// building panel) for the building, with the camera move's token the panel gives back on close.
+void OpenBuildingPanel(const std::string& panel, BuildingBase* building, const std::string& token);
 
 class MapTapHandler : public engine::Behaviour {
  public:
@@ -40,8 +43,6 @@ class MapTapHandler : public engine::Behaviour {
   void Tick();
   // What a completed tap on the building does (camera glide, then its panel).
   void Tap(BuildingBase* building);
-  // Opens the panel of a tap choice for the building, with the camera token it gives back.
-  static void OpenPanel(BuildingBase* building, const std::string& panel, const std::string& token);
 
  private:
   MapManager* Map() const;

@@ -10,6 +10,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/progression/GuideID.h"
+#include "game/progression/GuideManager.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/CameraManager.h"
@@ -19,13 +20,6 @@ namespace ZorviGame {
 namespace {
 constexpr int kPasswordMin = 8;  // "longer than 7"
 constexpr int kPhoneMin = 7;
-
-std::string_view Trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 }  // namespace
 
 int Page_ACCOUNT::CharCount(std::string_view text) {
@@ -84,7 +78,7 @@ bool Page_ACCOUNT::CheckPhoneFormat(std::string_view phone, int minLength) {
 }
 
 bool Page_ACCOUNT::CheckEqualityCondition(const std::string& text1, const std::string& text2) {
-  const bool same = Trim(text1) == Trim(text2);
+  const bool same = Util::Trim(text1) == Util::Trim(text2);
   const bool longEnough = CharCount(text2) > kPasswordMin - 1;
   if (!same) widgets::SetText(Text_Hit_ConfirmPassword, kHintSamePassword);
   if (!longEnough) widgets::SetText(Text_Hit_ConfirmPassword, kHintPasswordLength);
@@ -115,8 +109,7 @@ void Page_ACCOUNT::BtnSignClick() {
     if (Btn_Confirm)
       if (auto* button = Btn_Confirm->GetComponent<engine::ui::Button>()) button->interactable = false;
     store->SetString(StoreKey::Email, FieldText(InputField_Email));
-    // The tutorial manager's guide check goes here once the tutorial exists; until then the
-    // first tutorial counts as done only when it has been marked so.
+    GuideManager::Instance()->CheckGuide();
     if (IsGuideClear(GuideID::新手引导)) UIManager::Instance()->OpenUI("Page_DataUI", UILevel::PopUI);
     engine::Routines::Delay(gameObject(), kCloseDelay, [this] { CloseSelf(); });
   } else {

@@ -21,6 +21,7 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/Cash.h"
@@ -245,9 +246,8 @@ TEST_F(LevelUpTest, AnUpgradeWithoutMoneyOrDiamondsSpendsNothing) {
   dm()->SetDiamond(0);
   Tap("Btn_RankCanUp");
   ASSERT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
-  engine::log::Capture log;
   Tap("Btn_FinishNow");
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
   EXPECT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
 }
 
@@ -334,7 +334,11 @@ TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndTheGoButtonLeadsToThem) {
   Run(0.35);
   ASSERT_EQ(events[EventID::OpenDependyItem], 1);
   EXPECT_EQ(std::any_cast<std::string>(events.sent.back().second.front()), "前厅Ⅰ");
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_Study"));
+  EXPECT_TRUE(UIManager::Instance()->IsOpen("Page_Study"));
+  auto* popup = UIManager::Instance()->GetUI<Page_StudyTanChuang>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Data().StudyUIData->ID, "前厅");
+  EXPECT_EQ(popup->_selectStudyItemData, dm()->GetStudyItemData(std::string_view("前厅Ⅰ")));
 }
 
 TEST_F(LevelUpTest, TheStaffViewSellsTheBuildingsOwnStaffMember) {
@@ -359,9 +363,12 @@ TEST_F(LevelUpTest, TheStaffViewSellsTheBuildingsOwnStaffMember) {
   }
   EXPECT_EQ(panel->_staffData->Level(), 4);
   EXPECT_EQ(TextOf("Text_StaffImprove"), "<color=#7d6f5a>20%</color><color=#1bb136>>30%</color>");
-  engine::log::Capture log;
   Tap("Btn_StaffUpgrade");  // 80 needed
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
+  Run(1);  // it has popped in
+  Tap("Page_NoDiamon/Btn_Close");
+  Run(1);
+  EXPECT_FALSE(Visible("Page_NoDiamon"));
   dm()->SetDiamond(80);
   Tap("Btn_StaffUpgrade");
   EXPECT_TRUE(panel->_staffData->IsMaxLevel());
