@@ -82,6 +82,7 @@ TEST(Session, HalfAnHourOfANewGameRunsByItselfAndEveryCheckHolds) {
 TEST(Session, WithLotTwoBuiltEarlyNeitherLotStarvesAndNoArrivalWaitsLongOverEightHours) {
   engine::log::Capture log;
   GameWorld w(EngineWorld::kDefaultUnixTime, 0, 11);
+  RegisterPlayablePanels();  // the offers the stand-in player takes
   ResortSession s;
   ASSERT_EQ(s.Start(w.TestPlan(), {}), "");
   RaiseBuilding(MapManager::Instance()->GetBuilding(BuildingID::停车场2), 1);
