@@ -76,7 +76,10 @@ std::string BusiestResort(const ResortSession& session, const ResortStats& stats
   const std::string expected = BalanceFigure("income / min"), hold = BalanceFigure("a bus holds its bay"),
                     walk = BalanceFigure("of which the guests walk"), buses = BalanceFigure("buses parked / min");
   std::string s = "\nIncome per minute (the busiest resort the content allows)\n";
-  s += Line("  here, over the run                   %s", Util::NumDispose(stats.TotalCredited() / minutes).c_str());
+  // What the services earned, whether or not a full treasury kept it.
+  double earned = 0;
+  for (const auto& [id, in] : stats.IncomeByBuilding()) earned += in.offered;
+  s += Line("  earned here, over the run            %s", Util::NumDispose(earned / minutes).c_str());
   if (expected.empty()) return s + Line("  content/BALANCE.md gives no figure to compare with");
   s += Line("  content/BALANCE.md expects           %s", expected.c_str());
   if (stays > 0 && bays > 0) {
