@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       sim->add_option("--minutes", minutes, "Minutes to simulate (instead of --seconds)")->check(CLI::NonNegativeNumber);
   minutesOpt->excludes(secondsOpt);
   sim->add_option("--preset", simOpts.preset,
-                  "new: a new game; max: every building at its top level with every station open (stress)")
+                  "new: a new game; max: every building, item, staff member and research at its top, every station open (the busiest resort)")
       ->check(CLI::IsMember({"new", "max"}))
       ->capture_default_str();
   sim->add_option("--csv", simOpts.csv, "Also write one CSV row per game minute to this file");
