@@ -1,6 +1,8 @@
 #include "game/ui/Page_Task.h"
 
 #include "engine/anim/Animation.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/time/Routine.h"
 #include "game/core/LocalizationText.h"
 #include "game/core/PoolManager.h"
@@ -8,6 +10,7 @@
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/progression/TaskManager.h"
+#include "game/services/ads/SDKManager.h"
 #include "game/ui/FlyIcons.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/TaskChest.h"
@@ -44,6 +47,7 @@ void Page_TaskItem::FindWidgets() {
   Image_Corret = widgets::Find(root, "Image_Corret");
   Buttonlist = widgets::Find(root, "Buttonlist");
   RewardTypelist = widgets::Find(root, "RewardTypelist");
+  if (auto* des = widgets::TextOf(Text_ItemDes)) _desFontSize = des->fontSize;
   if (Buttonlist)
     for (int i = 0; i < Buttonlist->childCount(); ++i) widgets::OnClick(Buttonlist->GetChild(i), [this] { OnButtonClick(); });
 }
@@ -53,6 +57,7 @@ void Page_TaskItem::Init(TaskData* data, Page_Task* owner) {
   _owner = owner;
   if (!data) return;
   widgets::SetText(Text_ItemDes, widgets::Localized(data->Des));
+  FitDescription();
   widgets::SetActive(Image_Corret, false);
 
   _shown = data->IsCompleted() ? kDone : data->IsReady2Complete() ? kCollect : kGo;
@@ -70,6 +75,16 @@ void Page_TaskItem::Init(TaskData* data, Page_Task* owner) {
   widgets::SetText(Text_Progress, std::to_string(cur) + "/" + std::to_string(data->NeedCount));
   const float fill = data->NeedCount > 0 ? std::min(1.0f, static_cast<float>(cur) / static_cast<float>(data->NeedCount)) : 1.0f;
   widgets::SetFill(Image_Progress, fill);
+}
+
+void Page_TaskItem::FitDescription() {
+  auto* des = widgets::TextOf(Text_ItemDes);
+  auto* rt = Text_ItemDes ? Text_ItemDes->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!des || !rt) return;
+  // Some languages say it at length: a smaller size keeps it on the two lines the row has.
+  des->fontSize = _desFontSize;
+  const float room = 2 * rt->sizeDelta.x * 0.9f;
+  while (des->fontSize > kMinDesFontSize && des->preferredWidth() > room) des->fontSize -= 2;
 }
 
 void Page_TaskItem::OnButtonClick() {
@@ -197,7 +212,7 @@ void Page_Task::CloseNow() { UIManager::Instance()->CloseUI(this); }
 
 void Page_Task::ShowFullAds() {
   // The interstitial between stages; the advertising service decides whether one shows.
-  if (requestFullAds) requestFullAds();
+  SDKManager::Instance()->ShowFullAds();
 }
 
 void Page_Task::OnClickBaoxiang() {
@@ -222,15 +237,17 @@ void Page_Task::OnClickBaoxiang() {
     TaskManager::Instance()->GetStateTaskDatas();
     engine::Routines::Delay(root, kFlyDelay - kOpenDelay, [this] { CashGetAni(kFlyCount); });
     engine::Routines::Delay(root, kStopDelay - kOpenDelay, [this] {
-      auto rebuild = [this] {
+      // The next stage's rows come in while the chest shrinks away.
+      UpdateUI();
+      auto gone = [this] {
         _chestOpening = false;
         if (_chest) widgets::SetActive(_chest->gameObject(), false);
-        UpdateUI();
+        UpdateTop();
       };
       if (_chest)
-        _chest->Play("stop", rebuild);
+        _chest->Play("stop", gone);
       else
-        rebuild();
+        gone();
     });
   });
 }

@@ -21,6 +21,7 @@ class Page_TaskItem : public engine::Behaviour {
   static constexpr const char* kPoolName = "page_taskitem";
   static constexpr float kWidth = 1000;
   static constexpr float kHeight = 200;
+  static constexpr float kMinDesFontSize = 28;
   enum ButtonIndex : int { kGo = 0, kCollect = 1, kDone = 2 };
 
   // The row of a pooled object: its widgets come from the layout the first time.
@@ -34,7 +35,9 @@ class Page_TaskItem : public engine::Behaviour {
 
  private:
   void FindWidgets();
+  void FitDescription();
   TaskData* _data = nullptr;
+  float _desFontSize = 38;  // the layout's
   Page_Task* _owner = nullptr;
   int _shown = kGo;
   engine::SceneObject* Text_ItemDes = nullptr;
@@ -61,9 +64,6 @@ class Page_Task : public UIPanel<Page_TaskData> {
   std::vector<Page_TaskItem*> page_TaskItemsList;
   int _curCompleteTaskNum = 0;
   bool canClose = false;  // set while the chest opens: the close button waits
-
-  // The interstitial request of the chest (tests count it here; see ShowFullAds).
-  std::function<void()> requestFullAds;
 
   void OnInit(std::shared_ptr<IUIData> uiData) override;
   void OnOpen(std::shared_ptr<IUIData> uiData) override;

@@ -348,8 +348,9 @@ TEST_F(TaskTest, OpeningTheChestCompletesTheStageAndListsTheNext) {
   for (const std::string& id : StageIDs(1)) world.store().SetInt(Done(id), 1);
   Page_Task* panel = OpenFromHud();
   ASSERT_NE(panel, nullptr);
-  int ads = 0;
-  panel->requestFullAds = [&ads] { ++ads; };
+  // The chest asks the advertising service for an interstitial; the first ones are free.
+  auto freeAds = [this] { return world.store().GetInt(UserData::FreeFullAdsCount, StoreDefault::FreeFullAdsCount); };
+  ASSERT_EQ(freeAds(), 2);
   EXPECT_TRUE(RowIDs().empty());
   EXPECT_EQ(TextOf("Text_SmallTip"), "3/3");
   EXPECT_FLOAT_EQ(Fill("Image_ProgressFn"), 1.0f);
@@ -360,7 +361,7 @@ TEST_F(TaskTest, OpeningTheChestCompletesTheStageAndListsTheNext) {
 
   const double diamonds = dm()->Diamond();
   Tap("BaoXiang");  // two frames pass
-  EXPECT_EQ(ads, 1);
+  EXPECT_EQ(freeAds(), 1);
   EXPECT_EQ(world.store().GetInt(UserData::TaskStateID, 0), 2);
   EXPECT_TRUE(panel->canClose);
   EXPECT_EQ(dm()->Diamond(), diamonds) << "the diamonds come 0.1 s after the press";
@@ -373,7 +374,10 @@ TEST_F(TaskTest, OpeningTheChestCompletesTheStageAndListsTheNext) {
   EXPECT_TRUE(panel->Chest()->Animator()->IsInState("stand2"));
   Run(0.6);  // the diamonds fly
   EXPECT_GE(PoolManager::Instance()->MadeCount(Page_Task::kDiamondPool), Page_Task::kFlyCount);
-  Run(1.2);
+  Run(0.45);  // 1.6 s after the press the next stage comes in while the chest shrinks away
+  EXPECT_TRUE(panel->Chest()->Animator()->IsInState("stop"));
+  EXPECT_EQ(RowIDs(), StageIDs(2));
+  Run(TaskChest::kStopLength + 0.3);
   EXPECT_FALSE(Visible("BaoXiang"));
   EXPECT_TRUE(Visible("Button_NoReady"));
   EXPECT_EQ(RowIDs(), StageIDs(2));
@@ -381,7 +385,7 @@ TEST_F(TaskTest, OpeningTheChestCompletesTheStageAndListsTheNext) {
   Tap("Button_NoReady");  // the new stage's chest is not ready
   EXPECT_TRUE(Visible("Image_BaoXiangQiPao"));
   EXPECT_EQ(tasks()->CurStateID(), 2);
-  EXPECT_EQ(ads, 1);
+  EXPECT_EQ(freeAds(), 1);
   Run(2);
   EXPECT_FALSE(panel->canClose);
   Tap("Btn_Close");
