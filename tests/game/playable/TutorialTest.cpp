@@ -302,8 +302,9 @@ TEST_F(TutorialTest, AStepWithNothingToPointAtIsSkippedWithAWarning) {
 // The player closes a panel under the pointer (or waits until the build finishes by itself).
 struct Disruption {
   const char* what;
-  const char* target;  // the pointer shows on this widget ...
-  const char* panel;   // ... and the player closes this panel instead (none: waits 70 s)
+  const char* target;  // the pointer shows on this widget (none: the first pointer) ...
+  const char* panel;   // ... and the player closes this panel instead (none: waits 70 s) ...
+  const char* open = nullptr;  // ... having opened it with this HUD button first
 };
 struct TutorialDisruptionTest : TutorialTest, ::testing::WithParamInterface<Disruption> {};
 
@@ -314,8 +315,9 @@ TEST_P(TutorialDisruptionTest, APanelClosedUnderThePointerLeadsThePlayerBackToIt
   bool disrupted = false;
   for (int frame = 0; !player.Finished() && frame < 60 * 60 * 10; ++frame) {
     world.Step();
-    if (!disrupted && player.Look() == TutorialPlayer::Prompt::Pointer && Visible(c.target)) {
+    if (!disrupted && player.Look() == TutorialPlayer::Prompt::Pointer && (!c.target || Visible(c.target))) {
       disrupted = true;
+      if (c.open) Tap(c.open);
       if (c.panel) {
         Run(1);  // the panel has finished opening
         UIBase* panel = UIManager::Instance()->GetUI(c.panel);
@@ -349,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Disruption{"UnlockWhileBuilding", "Button_BuildingSkip", "Page_UnLockBuilding"},
                       Disruption{"BuildFinishesByItself", "Button_BuildingSkip", nullptr},
                       Disruption{"LevelUpPanel", "Button_LevelUp", "Page_LevelUp"},
-                      Disruption{"TaskPanel", "Btn_Collect", "Page_Task"}),
+                      Disruption{"TaskPanel", "Btn_Collect", "Page_Task"},
+                      Disruption{"SettingsOpenedAndClosed", nullptr, "Page_SetUp", "Btn_SetUp"}),
     [](const ::testing::TestParamInfo<Disruption>& i) { return std::string(i.param.what); });
 
 TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
