@@ -201,6 +201,8 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   if (shot.diamonds >= 0) data->SetDiamond(shot.diamonds);
   ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
   auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
+  // The ship offer taken on the way shows the harbour; the view asked for comes back.
+  if (!shot.focus.empty() || shot.zoom > 0) FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error);
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
@@ -213,11 +215,11 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     settle(4);  // long enough for the glide and the panel's opening motion
   }
   if (!shot.open.empty()) {
-    if (!ZorviGame::widgets::OpenPanel(shot.open)) {
-      std::fprintf(stderr, "resort shot: --open: the game has no panel %s\n", shot.open.c_str());
+    if (!OpenPanelForShot(shot.open, &error)) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", error.c_str());
       return kExitEnvironment;
     }
-    settle(2);
+    settle(2);  // long enough for the panel's opening motion
   }
   for (const std::string& name : shot.press) {
     if (name.size() > 1 && name[0] == '@') {

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_option("--open", shotOpts.open,
+                   "Open this panel by name (e.g. Page_Study, Page_RichMan, Page_TheShip, Page_NoDiamon, Page_LuckySpin, UIGM) "
+                   "after --seconds and --tap");
   shot->add_option("--preset", shotOpts.preset,
                    "new: a new game; max: every building at its top level with every station open")
       ->check(CLI::IsMember({"new", "max"}))
@@ -104,7 +107,6 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--diamonds", shotOpts.diamonds, "Set the diamonds to this many after --seconds (before --tap)")
       ->check(CLI::NonNegativeNumber);
-  shot->add_option("--open", shotOpts.open, "Open this panel by name after --seconds and --tap (e.g. Page_Study)");
   shot->add_option("--press", shotOpts.press,
                    "Then tap this widget by name as a player would (e.g. Button_BuildingUnLock; Btn_Go:2 for the second "
                    "one showing; @ID taps that building), 2.5 seconds apart; repeat the option for several taps")

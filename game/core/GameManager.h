@@ -3,6 +3,7 @@
 // share, the first screen, and the double-income period (a timed boost of all revenue).
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "engine/scene/Scene.h"
 #include "game/core/EventManager.h"
@@ -63,7 +64,13 @@ class GameManager : public Singleton<GameManager> {
   // DoubleMultiple at 2 while a period runs and ends the period once RemainingDoubleTime < 0.
   DoubleTimeTick UpdateDoubleTime();
 
+  // A fresh start of the game from the store (the developer panel's wipe); the window's loop
+  // takes the request and starts the game again.
+  void RequestRestart() { restartRequested_ = true; }
+  bool TakeRestartRequest() { return std::exchange(restartRequested_, false); }
+
  private:
+  bool restartRequested_ = false;
   LaunchDecision lastLaunch_ = LaunchDecision::None;
   std::function<void()> guideCheck_;
 };

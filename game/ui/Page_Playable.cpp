@@ -17,10 +17,12 @@
 #include "game/ui/Page_Task.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
+#include "game/ui/offers/Page_LuckySpin.h"
 #include "game/ui/offers/Page_NoDiamon.h"
 #include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
 #include "game/ui/offers/Page_TheShip.h"
+#include "game/ui/offers/UIGM.h"
 #include "game/ui/offers/Page_ShopUI.h"
 #include "game/services/pay/PayMethodDialog.h"
 #include "game/services/pay/UIPayment.h"
@@ -49,6 +51,8 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon>();
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
+  UIManager::RegisterPanel<Page_LuckySpin>();
+  UIManager::RegisterResident([](UIManager& ui) { UIGM::Create(ui.GetLayer(UILevel::CanvasPanel)); });
   UIManager::RegisterPanel<Page_Task>();
   UIManager::RegisterPanel<Page_ShopUI>();
   UIManager::RegisterPanel<UIPayment>();
