@@ -19,6 +19,7 @@
 #include "game/core/Singleton.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "game/progression/GuideID.h"
 #include "game/ui/BuilderPlayer.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIData.h"
@@ -203,7 +204,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   ZorviGame::BuilderPlayer player;
   bool playing = shot.player == "builder";  // only until the taps: the player must not close what is pictured
   resort.playerSteps.push_back([&player, &playing] {
-    if (playing) player.Tick();
+    if (playing && ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) player.Tick();
   });
 
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
