@@ -5,7 +5,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "game/core/ContentFiles.h"
+#include "game/agents/AgentTrees.h"
+#include "game/data/ContentFiles.h"
+#include "game/ui/Page_Playable.h"
+#include "game/world/WorldComponents.h"
 
 #include "AppOptions.h"
 #include "PlayShot.h"
@@ -92,7 +95,9 @@ int main(int argc, char** argv) {
 
   // A damaged install stops here, before anything opens (let alone writes) the store.
   if (std::filesystem::is_directory(common.content)) {
-    if (std::string problem = ZorviGame::CheckContentFiles(common.content); !problem.empty()) {
+    const ZorviGame::ContentNeeds needs{{ZorviGame::kWorldScene}, ZorviGame::AgentTree::All(),
+                                        ZorviGame::PlayableLayoutNames()};
+    if (std::string problem = ZorviGame::CheckContentFiles(common.content, needs); !problem.empty()) {
       std::fprintf(stderr, "resort: start-up stopped: %s\n", problem.c_str());
       return app::kExitStartup;
     }

@@ -4,16 +4,19 @@
 #include <unordered_map>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/bt/TreeAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 #include "game/agents/AgentComponents.h"
+#include "game/agents/AgentTrees.h"
 #include "game/agents/CarBase.h"
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/Customer.h"
 #include "game/agents/ResortStats.h"
 #include "game/agents/VipVisitors.h"
 #include "game/core/GameManager.h"
+#include "game/core/PoolManager.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/world/BuildingBase.h"
@@ -22,6 +25,7 @@
 #include "game/world/MapManager.h"
 #include "game/world/ParkingBase.h"
 #include "game/world/WorldComponents.h"
+#include "game/world/WorldContentCheck.h"
 
 namespace ZorviGame {
 
@@ -55,6 +59,41 @@ void UnlockAllStations() {
       if (!e->IsUnlock) e->DoUnlock();
 }
 
+namespace {
+
+// The map against the tables, every tree the agents run against the tasks it names, and every
+// pool template built once (hidden, then thrown away): what the content files alone cannot show.
+std::string CheckLoadedContent() {
+  engine::Scene& scene = engine::Engine::Current().scene();
+  const ContentReport world = CheckWorldScene(scene, *DataManager::Instance());
+  if (!world.ok()) {
+    const ContentIssue& first = world.issues.front();
+    return std::string("Scenes/") + kWorldScene + ".json: " + first.message + " [" + first.rule + "]" +
+           (world.issues.size() > 1 ? " (and " + std::to_string(world.issues.size() - 1) + " more: run contentcheck)" : "");
+  }
+  for (const std::string& tree : AgentTree::All()) {
+    std::string error;
+    if (!engine::bt::Trees::Load(tree, &error)) return error;
+  }
+  engine::SceneObject* holder = scene.CreateObject("content check");
+  holder->SetActive(false);
+  std::string error;
+  if (const PoolManager* pools = scene.FindObjectOfType<PoolManager>(true)) {
+    for (const PoolData& pool : pools->m_PoolDatas) {
+      try {
+        engine::assets::Instantiate(scene, pool.PoolName, holder);
+      } catch (const engine::assets::LoadError& e) {
+        error = e.what();
+        break;
+      }
+    }
+  }
+  scene.DestroyImmediate(holder);
+  return error;
+}
+
+}  // namespace
+
 std::string ResortSession::Start(StartupPlan plan, SessionOptions options) {
   _options = options;
   RegisterAgents();
@@ -63,6 +102,8 @@ std::string ResortSession::Start(StartupPlan plan, SessionOptions options) {
   } catch (const std::exception& e) {
     return e.what();
   }
+  // Before anything is stored: content that cannot work stops the start here.
+  if (std::string why = CheckLoadedContent(); !why.empty()) return "start-up stopped: " + why;
   engine::Store& store = engine::Engine::Current().store();
   if (options.completeFirstTutorial) store.SetInt(GuideKey(GuideID::新手引导), 1);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/device/Device.h"
 #include "engine/fs/Fs.h"
@@ -86,6 +87,7 @@ bool Util::ReadJson(std::string_view path, Json& out, std::string& error) {
     return false;
   }
   try {
+    engine::assets::CheckJsonDepth(*text);
     out = Json::parse(*text);
   } catch (const nlohmann::json::exception& e) {
     error = std::string(path) + ": " + e.what();

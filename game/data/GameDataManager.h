@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/store/Store.h"
 #include "game/core/Singleton.h"
 
@@ -55,6 +56,7 @@ class GameDataManager : public Singleton<GameDataManager> {
     const std::string text = GetString(key, "");
     if (text.empty()) return def;
     try {
+      engine::assets::CheckJsonDepth(text);
       const Json j = Json::parse(text);
       // The reader converts numbers with plain casts; one out of range would be garbage.
       if (std::string why = OutOfRangeNumber(j); !why.empty()) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/fs/Fs.h"
 
 namespace ZorviGame {
@@ -25,11 +26,7 @@ TableReader DataFolderReader() {
 TableReader DirectoriesReader(std::vector<std::string> folders) {
   return [folders = std::move(folders)](std::string_view rel) -> std::optional<std::string> {
     for (const auto& dir : folders) {
-      std::ifstream in(dir + "/" + std::string(rel), std::ios::binary);
-      if (!in) continue;
-      std::ostringstream s;
-      s << in.rdbuf();
-      return s.str();
+      if (auto text = engine::fs::ReadFileAt(dir + "/" + std::string(rel))) return text;
     }
     return std::nullopt;
   };
@@ -68,6 +65,7 @@ std::string Describe(const Json& v) {
 bool ParseArray(std::string_view text, const std::string& file, Json& out,
                 std::optional<TableError>& error) {
   try {
+    engine::assets::CheckJsonDepth(text);
     out = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
     // The reader's message repeats its own position; keep only the part after the last ':'.

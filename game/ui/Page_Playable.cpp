@@ -23,4 +23,9 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_LevelupItem>();
 }
 
+std::vector<std::string> PlayableLayoutNames() {
+  return {Page_Loading::Name, Page_ACCOUNT::Name, Page_SetUp::Name,
+          Page_DataUI::Name,  Page_LevelUp::Name, Page_LevelUp_Item::kPoolName};
+}
+
 }  // namespace ZorviGame

@@ -12,7 +12,7 @@
 
 #include "Reliability.h"
 #include "engine/log/Log.h"
-#include "game/core/ContentFiles.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/DataManager.h"
 #include "support/GameWorld.h"
 
