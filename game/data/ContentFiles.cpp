@@ -26,21 +26,6 @@ std::optional<std::string> Read(const fs::path& path) {
   return text;
 }
 
-std::string LineColumn(const std::string& text, size_t byte) {
-  byte = std::min(byte, text.size());
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++line;
-      col = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 // Empty when the text is one JSON document; else "<position>: invalid JSON: <why>". With
 // `quote` false (files that hold secrets) the reason leaves out every piece of the file's text.
 std::string JsonProblem(const std::string& text, bool comments, bool quote = true) {

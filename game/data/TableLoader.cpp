@@ -34,11 +34,6 @@ TableReader DirectoriesReader(std::vector<std::string> folders) {
 
 std::string TablePath(std::string_view table) { return "JsonData/" + std::string(table) + ".json"; }
 
-namespace table_detail {
-
-namespace {
-
-// Line and column (in characters, from 1) of a byte offset into the text.
 std::string LineColumn(std::string_view text, size_t byte) {
   byte = std::min(byte, text.size());
   size_t line = 1, col = 1;
@@ -53,6 +48,10 @@ std::string LineColumn(std::string_view text, size_t byte) {
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
+
+namespace table_detail {
+
+namespace {
 
 std::string Describe(const Json& v) {
   std::string s = v.dump();
