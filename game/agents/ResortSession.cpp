@@ -6,6 +6,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/bt/TreeAsset.h"
 #include "engine/core/Engine.h"
+#include "engine/fs/Fs.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 #include "game/agents/AgentComponents.h"
@@ -72,8 +73,12 @@ std::string CheckLoadedContent() {
            (world.issues.size() > 1 ? " (and " + std::to_string(world.issues.size() - 1) + " more: run contentcheck)" : "");
   }
   for (const std::string& tree : AgentTree::All()) {
+    // Parsed here without the loader's own error line: the caller prints the one message.
+    const std::string rel = "Trees/" + tree + ".json";
+    const auto text = engine::fs::ReadText(rel);
+    if (!text) return rel + ": the tree file cannot be read";
     std::string error;
-    if (!engine::bt::Trees::Load(tree, &error)) return error;
+    if (!engine::bt::TreeAsset::Parse(tree, rel, *text, &error)) return error;
   }
   engine::SceneObject* holder = scene.CreateObject("content check");
   holder->SetActive(false);

@@ -56,7 +56,10 @@ std::string TablesProblem(const fs::path& root) {
   ContentTables tables;
   const TableReader read = [&root](std::string_view rel) { return Read(root / std::string(rel)); };
   if (auto error = LoadContentTables(read, tables)) {
-    if (error->position.empty() && !Read(root / error->file)) return error->file + ": the file is missing or cannot be read";
+    if (error->position.empty() && !Read(root / error->file)) {
+      return error->file + (fs::is_directory(root / error->file) ? ": a folder stands where the file should be"
+                                                                 : ": the file is missing or cannot be read");
+    }
     return error->Message();
   }
   const ContentReport report = CheckContent(tables);
