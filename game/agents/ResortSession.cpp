@@ -184,11 +184,14 @@ void ResortSession::Problem(std::string text) {
 void ResortSession::CheckInvariants() {
   DataManager* data = DataManager::Instance();
   const double money = data->Money(), capacity = data->CurCapacity();
-  if (money > capacity + 1e-6) {
+  // A store may hold more than the treasury (an older game, a smaller table): that is kept, but
+  // money must never grow while above the capacity.
+  if (money > capacity + 1e-6 && money > _lastMoney + 1e-6) {
     if (_checks.moneyOverCapacity == 0)
       Problem("money " + std::to_string(money) + " above the treasury's capacity " + std::to_string(capacity));
     ++_checks.moneyOverCapacity;
   }
+  _lastMoney = money;
   _checks.claimConflicts = ResortStats::Instance()->Conflicts();
   for (const std::string& p : ResortStats::Instance()->Problems())
     if (std::find(_checks.problems.begin(), _checks.problems.end(), p) == _checks.problems.end()) Problem(p);
