@@ -33,8 +33,17 @@ struct CommonOptions {
 // $XDG_DATA_HOME (or ~/.local/share) + "/hot-spring-resort/prefs.sqlite"; empty when neither
 // XDG_DATA_HOME nor HOME is set.
 std::string DefaultStorePath();
-// --content, else $RESORT_CONTENT, else the folder the build was made with.
+// $XDG_CONFIG_HOME (or ~/.config) + "/hot-spring-resort/window.json": the window's place between
+// runs; empty when neither is set.
+std::string DefaultWindowGeometryPath();
+// --content, else $RESORT_CONTENT, else the installed game's content (found from the program's
+// own place, so a moved prefix still works), else the folder the build was made with.
 std::string ResolveContentDir(const std::string& fromOption);
+// The data folder of the installed game (<prefix>/share/hot-spring-resort) when the program runs
+// from an install and it holds a content folder; empty otherwise.
+std::string InstalledDataDir();
+// The font shipped in the installed data folder; empty when there is none.
+std::string InstalledFontFile();
 // Creates the folder that will hold the store file; false (with a message) when it cannot.
 bool PrepareStoreFolder(const std::string& storePath, std::string* error);
 
@@ -53,8 +62,9 @@ struct SimOptions {
   double seconds = 60;
   std::string preset = "new";  // "new": a new game; "max": every building maxed, every station open
   std::string csv;             // a CSV row per game minute, when set
-  double richManWait = 30;     // seconds before the stand-in player deals with the rich man; < 0 never
-  double shipEvery = 0;        // seconds between ship calls; 0 never
+  double richManWait = 30;     // seconds before the stand-in player takes the rich man's offer; < 0 never
+  double shipEvery = 60;       // seconds between looks at the ship offer (the HUD's wait); 0 never
+  bool tutorial = false;       // play the first tutorial first (a prompt new player taps through it)
 };
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 

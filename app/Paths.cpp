@@ -1,3 +1,6 @@
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,9 +21,40 @@ std::string DefaultStorePath() {
   return (base / "hot-spring-resort" / "prefs.sqlite").string();
 }
 
+std::string DefaultWindowGeometryPath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return (base / "hot-spring-resort" / "window.json").string();
+}
+
+std::string InstalledDataDir() {
+  char* base = SDL_GetBasePath();  // the program's folder, with a trailing separator
+  if (!base) return {};
+  const std::filesystem::path dir = std::filesystem::path(base) / RESORT_DATA_FROM_BIN;
+  SDL_free(base);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir / "content", ec)) return {};
+  return dir.lexically_normal().string();
+}
+
+std::string InstalledFontFile() {
+  const std::string data = InstalledDataDir();
+  if (data.empty()) return {};
+  const auto font = std::filesystem::path(data) / "fonts" / "wqy-microhei.ttc";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(font, ec) ? font.string() : std::string();
+}
+
 std::string ResolveContentDir(const std::string& fromOption) {
   if (!fromOption.empty()) return fromOption;
   if (const char* env = std::getenv("RESORT_CONTENT"); env && *env) return env;
+  if (const std::string data = InstalledDataDir(); !data.empty()) return data + "/content";
   return RESORT_CONTENT_DIR;
 }
 

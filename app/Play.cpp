@@ -19,6 +19,7 @@
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
+#include "game/services/ads/SDKManager.h"
 
 namespace app {
 
@@ -64,6 +65,20 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     std::fprintf(stderr, "resort play: --size must be WIDTHxHEIGHT, e.g. 540x960 (got \"%s\")\n", play.size.c_str());
     return kExitEnvironment;
   }
+  // The window comes back where the player left it; a damaged file is only worth a warning.
+  if (!play.geometryFile.empty()) {
+    std::string warning;
+    windowOptions.place = engine::render::LoadWindowGeometry(play.geometryFile, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "resort play: warning: %s\n", warning.c_str());
+    if (windowOptions.place) {
+      windowOptions.fullscreen = windowOptions.place->fullscreen;
+      if (!play.sizeGiven) {
+        windowOptions.width = windowOptions.place->width;
+        windowOptions.height = windowOptions.place->height;
+      }
+    }
+  }
+  if (play.fullscreen) windowOptions.fullscreen = true;
   std::string error;
   if (!PrepareStoreFolder(storePath, &error)) {
     std::fprintf(stderr, "resort: %s\n", error.c_str());
@@ -93,12 +108,14 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   // The player's own progress decides; the first tutorial is not part of this build yet, so
   // --skip-tutorial (or a finished tutorial) is what lets the buses come.
   options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
-  options.richManWait = 60;  // his offer panel is not in this build: he leaves after a minute
+  options.richManWait = -1;  // the player deals with him through his offer
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
   PrepareView();
+  // Losing the focus (minimising included) is the desktop's going to the background.
+  window->onFocusChanged = [](bool focused) { ZorviGame::SDKManager::Instance()->OnApplicationPause(!focused); };
 
   engine::render::FrameRenderer frame;
   const auto start = std::chrono::steady_clock::now();
@@ -120,6 +137,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     window->Present();
   }
+  if (!play.geometryFile.empty() && !engine::render::SaveWindowGeometry(play.geometryFile, window->Geometry(), &error))
+    std::fprintf(stderr, "resort play: warning: the window's place is not remembered: %s\n", error.c_str());
   return exitCode;
 }
 

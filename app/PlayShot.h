@@ -1,6 +1,7 @@
 #pragma once
 // The window (`play`) and the picture (`shot`) subcommands.
 #include <string>
+#include <vector>
 
 #include "AppOptions.h"
 
@@ -13,6 +14,9 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
+  std::string preset = "new"; // "max": every building at its top level, every station open
+  std::vector<std::string> press;  // widgets to tap by name after that, in order
+  bool tutorial = false;      // pictures of the first tutorial instead (four moments)
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 
@@ -21,6 +25,9 @@ struct PlayOptions {
   double screenshotAt = 5;      // real seconds after the start
   double quitAfter = 0;         // real seconds; 0: until the window is closed
   std::string size = "540x960"; // window points
+  bool sizeGiven = false;       // --size was given: it wins over the remembered size
+  bool fullscreen = false;      // --fullscreen
+  std::string geometryFile;     // where the window's place is remembered; empty: nowhere
 };
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 

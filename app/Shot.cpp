@@ -1,4 +1,5 @@
 // `resort shot`: the game headless for a given game time, then one frame drawn offscreen to a PNG.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <stdexcept>
 
 #include "PlayShot.h"
+#include "Tutorial.h"
 #include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Offscreen.h"
@@ -17,6 +19,7 @@
 #include "game/data/UserData.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
+#include "game/ui/guide/TutorialPlayer.h"
 
 namespace app {
 
@@ -37,6 +40,69 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return false;
   }
 }
+
+namespace {
+
+// "tut.png" + "talk" -> "tut-talk.png".
+std::string MomentFile(const std::string& out, const char* moment) {
+  std::filesystem::path p(out);
+  const std::string ext = p.has_extension() ? p.extension().string() : std::string(".png");
+  p.replace_extension();
+  return p.string() + "-" + moment + ext;
+}
+
+// Plays the first tutorial and pictures it at four moments.
+int ShootTutorial(engine::Engine& engine, ZorviGame::ResortSession& resort, engine::ManualWallClock& wall,
+                  const ShotOptions& shot, int width, int height) {
+  using Prompt = ZorviGame::TutorialPlayer::Prompt;
+  ZorviGame::TutorialPlayer player;
+  bool talk = false, building = false, button = false;
+  double promptSince = 0;
+  Prompt last = Prompt::None;
+  bool lastWorld = false;
+  std::string error;
+  bool failed = false;
+  auto picture = [&](const char* moment) {
+    const std::string file = MomentFile(shot.out, moment);
+    if (!engine::render::RenderToPng(engine.scene(), width, height, file, &error)) {
+      std::fprintf(stderr, "resort shot: %s\n", error.c_str());
+      failed = true;
+      return;
+    }
+    std::printf("wrote %s (%dx%d) at %.1f s of play\n", file.c_str(), width, height, engine::Time::unscaledTime());
+  };
+  const TutorialRun run = PlayTutorial(resort, wall, player, kTutorialLimit, [&] {
+    const Prompt now = player.Look();
+    const bool world = player.PointsAtWorld();
+    if (now != last || world != lastWorld) promptSince = engine::Time::unscaledTime();
+    last = now;
+    lastWorld = world;
+    // Each moment once its motions have settled: half a line typed, the pointer still for a while.
+    const double held = engine::Time::unscaledTime() - promptSince;
+    if (!talk && now == Prompt::Typing && held > 0.8) {
+      talk = true;
+      picture("talk");
+    } else if (!building && now == Prompt::Pointer && world && held > 0.4) {
+      building = true;
+      picture("building");
+    } else if (!button && now == Prompt::Pointer && !world && held > 0.4) {
+      button = true;
+      picture("button");
+    }
+  });
+  if (!run.finished) {
+    std::fprintf(stderr, "resort shot: the tutorial did not finish (waiting for %s after %.0f s)\n",
+                 run.waitingFor.c_str(), run.seconds);
+    return kExitChecksFailed;
+  }
+  std::printf("first tutorial done in %.1f s of play, %d taps\n", run.seconds, run.taps);
+  // The normal game: the HUD with its buttons, the buses on their way.
+  RunUntil(resort, wall, resort.GameSeconds() + std::max(shot.seconds, 3.0), 1.0);
+  picture("done");
+  return failed ? kExitEnvironment : kExitOk;
+}
+
+}  // namespace
 
 int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   // A picture run never touches the player's progress unless a store is named.
@@ -78,6 +144,12 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   PreparePanels();
   ZorviGame::SessionOptions options;
   options.shipEvery = 90;  // the ship calls now and then, so a longer run shows it at the pier
+  options.maxPreset = shot.preset == "max";
+  if (shot.tutorial) {
+    options.completeFirstTutorial = false;
+    options.superCar = false;  // the HUD starts the rich man's car itself after the tutorial
+    options.shipEvery = 0;
+  }
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
@@ -87,6 +159,8 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     std::fprintf(stderr, "resort shot: --focus: %s\n", error.c_str());
     return kExitEnvironment;
   }
+
+  if (shot.tutorial) return ShootTutorial(*engine, resort, *wall, shot, width, height);
 
   RunUntil(resort, *wall, shot.seconds, common.speed);
 
@@ -100,6 +174,17 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     ZorviGame::MapTapHandler::Install(map)->Tap(building);
     // Long enough for the glide and the panel's opening motion.
     RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
+  }
+
+  for (const std::string& name : shot.press) {
+    if (!PressWidget(name, &error)) {
+      std::fprintf(stderr, "resort shot: --press: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    // A frame to see the press, one for the release, then time for the panel's motion.
+    RunUntil(resort, *wall, resort.GameSeconds() + 1.0 / 60 * common.speed, common.speed);
+    ReleasePress();
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.5 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "AppOptions.h"
+#include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
@@ -16,6 +17,10 @@
 #include "game/core/GameEntry.h"
 #include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
+#include "game/progression/TaskAutoPlayer.h"
+#include "game/data/UserData.h"
+#include "game/ui/guide/TutorialPlayer.h"
+#include "Tutorial.h"
 
 namespace app {
 
@@ -43,8 +48,16 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/true, &wall);
   if (!engine) return kExitEnvironment;
 
+  // A tutorial run plays a signed-up new player: the launcher starts the tutorial.
+  if (sim.tutorial && engine->store().GetString(ZorviGame::StoreKey::Email, "").empty())
+    engine->store().SetString(ZorviGame::StoreKey::Email, "sim@resort.invalid");
+
   ZorviGame::GameContext game;
+  // The offers the stand-in player takes are the game's own panels.
+  PreparePanels();
   ZorviGame::SessionOptions options;
+  options.completeFirstTutorial = !sim.tutorial;
+  options.superCar = !sim.tutorial;  // the HUD starts the rich man's car itself after the tutorial
   options.maxPreset = sim.preset == "max";
   options.richManWait = static_cast<float>(sim.richManWait);
   options.shipEvery = static_cast<float>(sim.shipEvery);
@@ -53,14 +66,42 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
+  // The stand-in player also takes every ready task and opens every finished stage's chest.
+  ZorviGame::TaskAutoPlayer tasks;
+  resort.playerSteps.push_back([&tasks, &resort] { tasks.Step(resort.GameSeconds()); });
   if (csv) {
     csv << ZorviGame::SessionCsvHeader();
     resort.onMinute = [&csv](const ZorviGame::SessionSample& m) { csv << ZorviGame::SessionCsvRow(m); };
   }
 
-  // Game time is device time times --speed; the frames are 1/60 s of device time.
-  const double gameSeconds = sim.seconds * common.speed;
   const auto start = std::chrono::steady_clock::now();
+  std::string tutorialLine;
+  if (sim.tutorial) {
+    ZorviGame::TutorialPlayer player;
+    const TutorialRun run = PlayTutorial(resort, *wall, player, kTutorialLimit, {});
+    const auto arrivedAtEnd = resort.Sample().vehiclesArrived;
+    char line[320];
+    if (run.finished) {
+      std::snprintf(line, sizeof line, "first tutorial: done in %.1f s (%d:%02d) of play, %d taps\n", run.seconds,
+                    static_cast<int>(run.seconds) / 60, static_cast<int>(run.seconds) % 60, run.taps);
+    } else {
+      std::snprintf(line, sizeof line, "first tutorial: NOT done after %.0f s, %d taps; waiting for %s\n", run.seconds,
+                    run.taps, run.waitingFor.c_str());
+    }
+    tutorialLine = line;
+    if (!run.finished) {
+      std::fputs(line, stdout);
+      return kExitChecksFailed;
+    }
+    // The rest of the run is the normal game; buses must come within a minute.
+    const double until = resort.GameSeconds() + 60;
+    RunUntil(resort, *wall, until, 1.0);
+    std::snprintf(line, sizeof line, "vehicles arrived in the minute after the tutorial: %lld\n",
+                  static_cast<long long>(resort.Sample().vehiclesArrived - arrivedAtEnd));
+    tutorialLine += line;
+  }
+  // Game time is device time times --speed; the frames are 1/60 s of device time.
+  const double gameSeconds = resort.GameSeconds() + sim.seconds * common.speed;
   RunUntil(resort, *wall, gameSeconds, common.speed);
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -68,9 +109,12 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   std::snprintf(setting, sizeof setting, "seed %llu, preset %s, speed %g, store %s",
                 static_cast<unsigned long long>(common.seed),
                 options.maxPreset ? "max (every building at its top level, every station open)"
+                : sim.tutorial    ? "new game (first tutorial played)"
                                   : "new game (first tutorial done)",
                 common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
+  std::fputs(tasks.Summary().c_str(), stdout);
+  if (!tutorialLine.empty()) std::printf("\n%s", tutorialLine.c_str());
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

@@ -1,10 +1,13 @@
 // resort: the hot-spring resort idle game. Subcommands play (default), sim and shot.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Versions.h"
+#include "engine/render/Font.h"
 #include "game/agents/AgentTrees.h"
 #include "game/data/ContentFiles.h"
 #include "game/ui/Page_Playable.h"
@@ -20,7 +23,11 @@ int main(int argc, char** argv) {
       "cannot be opened, 3 start-up stopped (a content file is missing or malformed), 4 sim: a check\n"
       "that must always hold failed (the summary says which).",
       "resort"};
-  cli.set_version_flag("--version", std::string("resort ") + RESORT_VERSION);
+  cli.set_version_flag("--version", [] {
+    std::string text = std::string("resort ") + RESORT_VERSION + "\nruns on:";
+    for (const auto& [library, version] : engine::LibraryVersions()) text += " " + library + " " + version + ",";
+    return text + " CLI11 " CLI11_VERSION;
+  }, "Print the version and the versions of the libraries it runs on, then exit");
   cli.require_subcommand(0, 1);
 
   std::string store, content;
@@ -32,14 +39,15 @@ int main(int argc, char** argv) {
                      "; sim and shot default to \":memory:\"");
   cli.add_option("--seed", common.seed, "Seed of the random generator (0: from the system)")->capture_default_str();
   cli.add_option("--content", content,
-                 "Content folder (default: $RESORT_CONTENT, else the build's " RESORT_CONTENT_DIR ")");
+                 "Content folder (default: $RESORT_CONTENT, else the installed game's, else the build's " RESORT_CONTENT_DIR ")");
   cli.add_option("--speed", common.speed, "Game-time scale (1 = normal speed)")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
 
   bool skipTutorial = false;
   cli.add_flag("--skip-tutorial", skipTutorial,
-               "Store the first tutorial as complete before starting play (sim and shot always count it as done)");
+               "Store the first tutorial as complete before starting play (sim and shot count it as done unless "
+               "given --tutorial)");
 
   auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building");
   auto* sim = cli.add_subcommand(
@@ -61,11 +69,14 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   sim->add_option("--csv", simOpts.csv, "Also write one CSV row per game minute to this file");
   sim->add_option("--rich-man-wait", simOpts.richManWait,
-                  "Seconds the rich man dances before the stand-in player deals with him (negative: never)")
+                  "Seconds the rich man dances before the stand-in player takes his offer (negative: never)")
       ->capture_default_str();
-  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between ship calls by the stand-in player (0: never)")
+  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between the stand-in player's looks at the ship offer, taken when no ship is in (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
+  sim->add_flag("--tutorial", simOpts.tutorial,
+                "Start as a new player and play the first tutorial first (a prompt player taps what the pointer "
+                "shows); prints how long it took, then --seconds more of the game");
 
   app::ShotOptions shotOpts;
   shot->add_option("--seconds", shotOpts.seconds, "Game seconds to run before the picture")
@@ -76,10 +87,27 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_option("--preset", shotOpts.preset,
+                   "new: a new game; max: every building at its top level with every station open")
+      ->check(CLI::IsMember({"new", "max"}))
+      ->capture_default_str();
+  shot->add_option("--press", shotOpts.press,
+                   "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
+                   "player would, 2.5 seconds apart; repeat the option for several taps");
+  shot->add_flag("--tutorial", shotOpts.tutorial,
+                 "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
+                 "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
+                 "the HUD after it)");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;
-  play->add_option("--size", playOpts.size, "Window size WIDTHxHEIGHT in points")->capture_default_str();
+  auto* sizeOpt = play->add_option("--size", playOpts.size,
+                                   "Window size WIDTHxHEIGHT in points (default: the size it had last time, else 540x960)");
+  play->add_flag("--fullscreen", playOpts.fullscreen, "Start in full screen (F11 switches at any time)");
+  playOpts.geometryFile = app::DefaultWindowGeometryPath();
+  play->add_option("--window-file", playOpts.geometryFile,
+                   "Where the window's place and size are remembered between runs (\"\": nowhere)")
+      ->capture_default_str();
   play->add_option("--screenshot", playOpts.screenshot, "Also save the window's frame as a PNG (see --screenshot-at)");
   play->add_option("--screenshot-at", playOpts.screenshotAt, "Real seconds after the start for --screenshot")
       ->check(CLI::NonNegativeNumber)
@@ -91,14 +119,19 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (!store.empty()) common.store = store;
+  playOpts.sizeGiven = sizeOpt->count() > 0;
   common.content = app::ResolveContentDir(content);
+  // An installed game brings its font along; RESORT_FONT or Debian's font otherwise.
+  if (const std::string font = app::InstalledFontFile(); !font.empty() && !std::getenv("RESORT_FONT"))
+    engine::render::Fonts::SetFontPath(font);
 
   // A damaged install stops here, before anything opens (let alone writes) the store.
   if (std::filesystem::is_directory(common.content)) {
     const ZorviGame::ContentNeeds needs{{ZorviGame::kWorldScene}, ZorviGame::AgentTree::All(),
                                         ZorviGame::PlayableLayoutNames()};
     if (std::string problem = ZorviGame::CheckContentFiles(common.content, needs); !problem.empty()) {
-      std::fprintf(stderr, "resort: start-up stopped: %s\n", problem.c_str());
+      std::fprintf(stderr, "resort: start-up stopped: %s (in the content folder %s)\n", problem.c_str(),
+                   common.content.c_str());
       return app::kExitStartup;
     }
   }
@@ -111,6 +144,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "resort: --skip-tutorial: %s\n", path.empty() ? "no store path (set --store)" : error.c_str());
       return app::kExitEnvironment;
     }
+  }
+  if (skipTutorial && (simOpts.tutorial || shotOpts.tutorial)) {
+    std::fprintf(stderr, "resort: --skip-tutorial and --tutorial ask for opposite things\n");
+    return app::kExitEnvironment;
   }
   if (*sim) {
     if (*minutesOpt) simOpts.seconds = minutes * 60.0;

@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-wqy-microhei xvfb xauth
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev
 )
 
 build=1

@@ -161,22 +161,36 @@ bool Input::GetKeyDown(Key k) {
   return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
+bool Input::GetBackDown() { return GetKeyDown(Key::Back) || GetKeyDown(Key::Escape); }
+
 void Input::Push(InputEvent e) { S().queue.push_back(std::move(e)); }
 
 void Input::Reset() { S() = State{}; }
 
-bool Input::HandleSdlEvent(const SDL_Event& e, float sx, float sy) {
+bool Input::HandleSdlEvent(const SDL_Event& e, const WindowMapping& m) {
+  const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
-  auto fromWindow = [&](int x, int y) { return Vec2{x * sx, h - y * sy}; };
+  auto fromWindow = [&](int x, int y) { return Vec2{x * m.scaleX - m.offsetX, h - (y * m.scaleY - m.offsetY)}; };
+  auto onScreen = [&](Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x < w && p.y < h; };
+  const float touchW = m.windowPixelsX > 0 ? m.windowPixelsX : w;
+  const float touchH = m.windowPixelsY > 0 ? m.windowPixelsY : h;
   auto button = [](uint8_t b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
   InputEvent ev;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
+      // The mouse's back button is the back action, not a pointer.
+      if (e.button.button == SDL_BUTTON_X1) {
+        ev.kind = InputEvent::Kind::KeyDown;
+        ev.key = Key::Back;
+        break;
+      }
       ev.kind = InputEvent::Kind::Down;
       ev.button = button(e.button.button);
       ev.position = fromWindow(e.button.x, e.button.y);
+      if (!onScreen(ev.position)) return false;
       break;
     case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_X1) return false;
       ev.kind = InputEvent::Kind::Up;
       ev.button = button(e.button.button);
       ev.position = fromWindow(e.button.x, e.button.y);
@@ -197,7 +211,8 @@ bool Input::HandleSdlEvent(const SDL_Event& e, float sx, float sy) {
                 : e.type == SDL_FINGERUP ? InputEvent::Kind::FingerUp
                                          : InputEvent::Kind::FingerMove;
       ev.finger = static_cast<int64_t>(e.tfinger.fingerId);
-      ev.position = {e.tfinger.x * Screen::width(), h - e.tfinger.y * h};
+      ev.position = {e.tfinger.x * touchW - m.offsetX, h - (e.tfinger.y * touchH - m.offsetY)};
+      if (e.type == SDL_FINGERDOWN && !onScreen(ev.position)) return false;
       break;
     case SDL_TEXTINPUT:
       ev.kind = InputEvent::Kind::Text;
@@ -216,6 +231,7 @@ bool Input::HandleSdlEvent(const SDL_Event& e, float sx, float sy) {
         case SDLK_RIGHT: ev.key = Key::Right; break;
         case SDLK_HOME: ev.key = Key::Home; break;
         case SDLK_END: ev.key = Key::End; break;
+        case SDLK_AC_BACK: ev.key = Key::Back; break;
         default: return false;
       }
       break;

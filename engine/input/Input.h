@@ -29,7 +29,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Stationary;
 };
 
-enum class Key { Backspace, Delete, Return, Escape, Tab, Left, Right, Home, End };
+// Back is the system back action: the phone's back key, the mouse's back button, Escape.
+enum class Key { Backspace, Delete, Return, Escape, Tab, Left, Right, Home, End, Back };
 
 struct InputEvent {
   enum class Kind { Down, Up, Move, Wheel, FingerDown, FingerMove, FingerUp, Text, KeyDown } kind = Kind::Move;
@@ -62,12 +63,25 @@ class Input {
   // Text typed this frame, and keys pressed this frame (for input fields).
   static const std::string& inputString();
   static bool GetKeyDown(Key key);
+  // The system back action was asked for this frame (Escape, the back key or the mouse's back
+  // button).
+  static bool GetBackDown();
 
   // Sources.
   static void Push(InputEvent e);
-  // Converts one SDL event; window points are scaled to Screen pixels (`pixelScale`) and flipped.
-  // Returns whether the event was an input event.
-  static bool HandleSdlEvent(const SDL_Event& e, float pixelScaleX, float pixelScaleY);
+  // Where the Screen sits in a window: device pixels per window point, and the Screen's offset
+  // from the window's top left in device pixels (a letterboxed view).
+  struct WindowMapping {
+    float scaleX = 1, scaleY = 1;
+    float offsetX = 0, offsetY = 0;
+    float windowPixelsX = 0, windowPixelsY = 0;  // the whole window, for touches (0: the Screen)
+  };
+  // Converts one SDL event; window points become Screen pixels (origin bottom left). A press
+  // outside the Screen (on a letterbox bar) is dropped. Returns whether it was an input event.
+  static bool HandleSdlEvent(const SDL_Event& e, const WindowMapping& map);
+  static bool HandleSdlEvent(const SDL_Event& e, float pixelScaleX, float pixelScaleY) {
+    return HandleSdlEvent(e, WindowMapping{pixelScaleX, pixelScaleY});
+  }
   // Forgets all state and queued events (a fresh engine, a test's start).
   static void Reset();
 };

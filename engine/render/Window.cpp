@@ -11,6 +11,21 @@
 
 namespace engine::render {
 
+namespace {
+// A remembered place is used only when a good part of the window's title bar would be on a
+// display now (a monitor may have gone since).
+bool OnSomeDisplay(const WindowGeometry& g) {
+  const SDL_Rect bar{g.x, g.y, g.width, 40};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect display, common;
+    if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&bar, &display, &common) &&
+        common.w >= std::min(100, g.width) && common.h >= 20)
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
@@ -24,7 +39,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.width, height = o.height;
+  if (o.place && OnSomeDisplay(*o.place)) {
+    x = o.place->x;
+    y = o.place->y;
+  }
+  w->window_ = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
   if (!w->window_) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
@@ -39,7 +59,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   }
   w->ctx_ = std::make_unique<RenderContext>(o.width, o.height);
   w->targetFps_ = std::max(1, o.targetFps);
+  if (o.width > 0 && o.height > 0 && o.width <= o.height) w->portrait_ = static_cast<float>(o.width) / o.height;
+  w->RememberWindowed();
   w->UpdateSize();
+  if (o.fullscreen) w->SetFullscreen(true);
   w->lastTick_ = SDL_GetPerformanceCounter();
   return w;
 }
@@ -57,8 +80,48 @@ void Window::UpdateSize() {
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   scale_ = ww > 0 ? static_cast<float>(pw) / ww : 1;
   scaleY_ = wh > 0 ? static_cast<float>(ph) / wh : 1;
-  Screen::Set(pw, ph, scale_);
-  if (ctx_->width() != pw || ctx_->height() != ph) ctx_->Resize(pw, ph);
+  outW_ = pw;
+  outH_ = ph;
+  // In full screen the view keeps its portrait shape, with bars at the sides (or top and bottom).
+  int vw = pw, vh = ph;
+  if (fullscreen_ && pw > 0 && ph > 0) {
+    vw = std::min(pw, std::max(1, static_cast<int>(ph * portrait_ + 0.5f)));
+    vh = std::min(ph, std::max(1, static_cast<int>(vw / portrait_ + 0.5f)));
+  }
+  viewX_ = (pw - vw) / 2;
+  viewY_ = (ph - vh) / 2;
+  Screen::Set(vw, vh, scale_);
+  if (ctx_->width() != vw || ctx_->height() != vh) ctx_->Resize(vw, vh);
+}
+
+void Window::RememberWindowed() {
+  if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+    return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (on) {
+    RememberWindowed();
+    // The view keeps the shape the player gave the window, as long as it is a portrait one.
+    if (windowed_.width > 0 && windowed_.width <= windowed_.height)
+      portrait_ = static_cast<float>(windowed_.width) / windowed_.height;
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  if (!on) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  UpdateSize();
+}
+
+WindowGeometry Window::Geometry() const {
+  WindowGeometry g = windowed_;
+  g.fullscreen = fullscreen_;
+  return g;
 }
 
 bool Window::PumpEvents() {
@@ -70,10 +133,20 @@ bool Window::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) RememberWindowed();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (onFocusChanged && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+          onFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11) {
+          if (!e.key.repeat) SetFullscreen(!fullscreen_);
+          break;
+        }
+        [[fallthrough]];
       default:
-        input::Input::HandleSdlEvent(e, scale_, scaleY_);
+        input::Input::HandleSdlEvent(e, {scale_, scaleY_, static_cast<float>(viewX_), static_cast<float>(viewY_),
+                                         static_cast<float>(outW_), static_cast<float>(outH_)});
         break;
     }
   }
@@ -90,8 +163,10 @@ void Window::Present() {
   }
   if (!texture_) return;
   SDL_UpdateTexture(texture_, nullptr, ctx_->pixels(), w * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  const SDL_Rect view{viewX_, viewY_, w, h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &view);
   SDL_RenderPresent(renderer_);
 }
 

@@ -14,7 +14,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/services/ads/AttributionSdk.h"
-#include "game/services/pay/PurchaseFlow.h"
+#include "game/services/pay/IAPManager.h"
 #include "game/ui/UIManager.h"
 
 namespace ZorviGame {
@@ -29,7 +29,13 @@ ServiceStarter Starter(const char* name) {
 }
 // A registry place whose service a later part of the game provides.
 ServiceStarter NotYetBuilt(const char* name) { return {name, {}}; }
+std::function<void()>& DefaultGuideCheck() {
+  static std::function<void()> check;
+  return check;
+}
 }  // namespace
+
+void SetDefaultGuideCheck(std::function<void()> check) { DefaultGuideCheck() = std::move(check); }
 
 StartupPlan DefaultStartupPlan() {
   StartupPlan plan;
@@ -53,9 +59,9 @@ StartupPlan DefaultStartupPlan() {
       // The vehicle manager needs the loaded map; StartWorld() creates it right after start-up.
       NotYetBuilt("Car"),
   };
-  plan.checkGuide = {};  // the tutorial manager's CheckGuide, once it exists
+  plan.checkGuide = DefaultGuideCheck();
   plan.attribution = std::make_shared<DesktopAttributionSdk>();
-  plan.purchase = std::make_shared<NoPurchaseFlow>();
+  plan.purchase = std::make_shared<IAPPurchaseFlow>();
   return plan;
 }
 

@@ -57,6 +57,9 @@ struct StartupPlan {
 
 // The plan of the full game: every service that exists, in the fixed order.
 StartupPlan DefaultStartupPlan();
+// The tutorial manager's guide check that DefaultStartupPlan hands the launcher; the panels that
+// run the tutorial provide it when they are registered.
+void SetDefaultGuideCheck(std::function<void()> check);
 
 struct StartupResult {
   bool ok = false;

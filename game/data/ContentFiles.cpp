@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -90,8 +91,16 @@ std::string EmptyProblem(const std::string& folder, const nlohmann::json& doc) {
     return it != doc.end() && it->is_array() && !it->empty();
   };
   if (!doc.is_object()) return "the file must hold one JSON object";
-  if (folder == "Layouts" && !nonEmptyArray("children") && !doc.contains("include"))
-    return "the layout is empty (no \"children\" and no \"include\")";
+  if (folder == "Layouts") {
+    // Placement alone makes nothing to see: a layout needs an element, an include or a component.
+    static const std::set<std::string> kPlacement{"name",   "active", "layer", "anchor", "anchorMin", "anchorMax",
+                                                  "pivot",  "pos",    "size",  "inset",  "scale",     "rotation",
+                                                  "comment"};
+    bool holds = nonEmptyArray("children");
+    for (const auto& [key, value] : doc.items())
+      if (key != "children" && !kPlacement.count(key) && key.rfind('_', 0) != 0) holds = true;
+    if (!holds) return "the layout is empty (no elements, include or components)";
+  }
   if (folder == "Scenes" && !nonEmptyArray("objects")) return "the scene has no \"objects\"";
   if (folder == "Trees" && !(doc.contains("root") && doc["root"].is_object())) return "the tree has no \"root\" node";
   return "";
@@ -131,7 +140,7 @@ std::string CheckContentFiles(const std::string& contentDir, const ContentNeeds&
       if (std::string why = EmptyProblem(folder.name, doc); !why.empty()) return rel + ": " + why;
     }
   }
-  for (const char* rel : {"Configs/Settings.json", "Configs/AppSettings.json"}) {
+  for (const char* rel : {"Configs/Settings.json", "Configs/AppSettings.json", "Configs/PaySettings.json"}) {
     if (!fs::exists(root / rel)) continue;
     const auto text = Read(root / rel);
     if (!text) return std::string(rel) + (fs::is_directory(root / rel) ? ": a folder stands where the file should be" : ": the file cannot be read");

@@ -10,7 +10,9 @@
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
+#include "game/progression/GuideManager.h"
 #include "game/progression/StudyManager.h"
+#include "game/progression/TaskManager.h"
 #include "game/services/ads/SDKManager.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -57,6 +59,12 @@ void Page_DataUI::OnInit(std::shared_ptr<IUIData> uiData) {
   widgets::OnClick(find("Btn_Shop"), [this] { OpenShopUIBtn(); });
   widgets::OnClick(find("Btn_DoubleIncome"), [this] { StartDoubleTime(); });
 
+  // A new player meets the task and research buttons when the tutorial reveals them (the HUD is
+  // never closed, so what it reveals stays).
+  if (!IsGuideClear(GuideID::新手引导)) {
+    widgets::SetActive(Button_Task, false);
+    widgets::SetActive(Button_Study, false);
+  }
   // A period still running from an earlier session shows its countdown from the start.
   widgets::SetActive(Text_DoubleTime, GameManager::Instance()->InDoubleTime);
 }
@@ -86,7 +94,7 @@ void Page_DataUI::OnOpen(std::shared_ptr<IUIData> uiData) {
   updateInfo();
   updateBtnProgress();
   SetAlphaFromSwitch();
-  // The tutorial's guide check belongs here once the tutorial exists.
+  GuideManager::Instance()->CheckGuide();
   if (IsGuideClear(GuideID::新手引导)) StartSpecialReward();
   widgets::SetActive(Button_TheShip, false);
   widgets::SetActive(Button_Diamond, false);
@@ -107,6 +115,10 @@ void Page_DataUI::DoEvent(int eventID, const EventArgs&) {
     case EventID::RefreshStudyBtnProgress: updateBtnProgress(); break;
     case EventID::HideOrShow: SetAlphaFromSwitch(); break;
     case EventID::StartSpecialReward: StartSpecialReward(); break;
+    // A task becomes ready when a level rises; taking it or a new stage changes the list.
+    case EventID::RefreshBuildingUI:
+    case EventID::RefreshBuildingItemUI:
+    case EventID::RefreshTaskUI: BoolShowTip(); break;
     default: break;
   }
 }
@@ -144,8 +156,7 @@ void Page_DataUI::updateInfo() {
 
 void Page_DataUI::BoolShowTip() {
   widgets::SetActive(Image_StudyTip, StudyManager::Instance()->CanStudy());
-  // Collectable tasks come with the task manager; until then the badge stays off.
-  widgets::SetActive(Image_TaskTip, false);
+  widgets::SetActive(Image_TaskTip, TaskManager::Instance()->HasReady2CompleteTask());
 }
 
 // ---- Research bar and double income -------------------------------------------------------
@@ -223,6 +234,8 @@ void Page_DataUI::IconShow(const std::string&, float, std::function<void()>) {}
 
 void Page_DataUI::StartSpecialReward() {
   engine::Routines::Delay(gameObject(), kSpecialRewardDelay, [this] { Start2CreateSuperCar(); });
+  // The ship offer comes on its own timer from here on, as the rich man does.
+  Start2CreateTheShip();
 }
 
 void Page_DataUI::Start2CreateSuperCar() { VipVisitors::Instance()->StartSuperCarSpawner(gameObject()); }
@@ -265,7 +278,7 @@ engine::Routine Page_DataUI::DiamondTimer() {
 
 engine::SceneObject* Page_DataUI::GetChildTransform(engine::SceneObject* parent, std::string_view name) {
   engine::SceneObject* found = widgets::FindActive(parent, name);
-  if (found) engine::log::Info("使用UI的名字为：" + std::string(name));
+  if (found) engine::log::Debug("使用UI的名字为：" + std::string(name));
   return found;
 }
 

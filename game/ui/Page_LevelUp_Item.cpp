@@ -34,6 +34,16 @@ void PlayUIParticle(engine::SceneObject* o) {
   engine::tween::DOScale(o, 1.0f, 0.25f).SetEase(engine::tween::Ease::OutBack).OnComplete([o] { o->SetActive(false); });
 }
 
+namespace {
+// A flash cut short (its row went back to the pool) must not come back with the reused row.
+void StopUIParticle(engine::SceneObject* o) {
+  if (!o) return;
+  engine::tween::Kill(o);
+  o->SetLocalScale({1, 1, 1});
+  o->SetActive(false);
+}
+}  // namespace
+
 // ---- Hold button ----------------------------------------------------------------------------
 
 void Page_LevelUpBtn::Init(std::function<void()> levelUp, BuildingItemData* data) {
@@ -99,17 +109,7 @@ engine::Routine Page_LevelUpBtn::Repeat() {
 Page_LevelUp_Item* Page_LevelUp_Item::Of(engine::SceneObject* pooled) {
   if (!pooled) return nullptr;
   if (auto* row = pooled->GetComponent<Page_LevelUp_Item>()) return row;
-  // The pool's template names the row's parts; the widgets themselves are the row layout's.
-  for (int i = pooled->childCount() - 1; i >= 0; --i) {
-    engine::SceneObject* c = pooled->GetChild(i);
-    if (c->components().empty() && c->childCount() == 0) pooled->scene()->DestroyImmediate(c);
-  }
-  auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(pooled);
-  rt->anchorMin = rt->anchorMax = {0, 1};
-  rt->pivot = {0, 1};
-  rt->sizeDelta = {kRowWidth, kRowHeight};
-  const auto layout = engine::ui::LoadLayout(kPoolName, pooled);
-  if (!layout) engine::log::Error("升级条目布局加载失败:" + layout.error);
+  widgets::BuildPooledRow(pooled, kPoolName, {kRowWidth, kRowHeight});
   auto* row = pooled->AddComponent<Page_LevelUp_Item>();
   row->FindWidgets();
   return row;
@@ -194,16 +194,17 @@ void Page_LevelUp_Item::LevelUp() {
     widgets::ShowTip("钱不够了");
     return;
   }
+  // The price, the level and the rank reward it may earn (the panel's onClick) are one transaction.
   if (!GameDataManager::WriteTogether([&] {
         dm->UseMoney(price);
         BuildingItemData->DoLevelUp();
+        if (onClick) onClick();
       })) {
     return;
   }
   if (AudioManager::Instance()->SoundVolume() == 1.0f) widgets::PlaySound("yx_levelup");
   PlayUIParticle(_btnParticle);
   PlayUIParticle(_progressParticle);
-  if (onClick) onClick();
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   if (!IsGuideClear(GuideID::新手引导)) {
     EventManager::Instance()->Send(EventID::FinishOneGuide, {GuideStep::ItemLevelledUp});
@@ -213,6 +214,8 @@ void Page_LevelUp_Item::LevelUp() {
 
 void Page_LevelUp_Item::ResetRow() {
   if (_btn) _btn->Reset();
+  StopUIParticle(_btnParticle);
+  StopUIParticle(_progressParticle);
 }
 
 void Page_LevelUp_Item::DoEvent(int eventID, const EventArgs&) {

@@ -1,8 +1,10 @@
 #include "game/ui/UIBase.h"
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
+#include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/CameraManager.h"
 
@@ -77,6 +79,21 @@ void UIBase::CloseUI(std::function<void()> action) {
 
 void UIBase::CloseSelf() {
   CloseUI([this] { UIManager::Instance()->CloseUI(this); });
+}
+
+engine::ui::Button* UIBase::BackButton() const {
+  auto* close = gameObject() ? widgets::Find(gameObject(), "Btn_Close") : nullptr;
+  return close ? close->GetComponent<engine::ui::Button>() : nullptr;
+}
+
+void UIBase::CloseSelfAfter(CloseMotion motion, engine::SceneObject* target) {
+  CloseUI([this, motion, target] {
+    auto done = [this] { UIManager::Instance()->CloseUI(this); };
+    if (target && motion)
+      motion(target, done);
+    else
+      done();
+  });
 }
 
 void UIBase::SetState(engine::SceneObject* btn, bool isGray, bool isText) {

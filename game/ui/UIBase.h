@@ -20,6 +20,10 @@
 #include "game/core/EventManager.h"
 #include "game/ui/ResLoader.h"
 
+namespace engine::ui {
+class Button;
+}  // namespace engine::ui
+
 namespace ZorviGame {
 
 // Drawing layers, lowest first.
@@ -54,6 +58,19 @@ class UIBase : public engine::Behaviour {
   void CloseUI(std::function<void()> action);
   // Closes this panel through the manager, once (the common close button).
   void CloseSelf();
+  // The same once `motion` (a panel motion such as Util::DoRectMoveDown) has run on target; at
+  // once without a target.
+  using CloseMotion = void (*)(engine::SceneObject*, std::function<void()>);
+  void CloseSelfAfter(CloseMotion motion, engine::SceneObject* target);
+
+  // ---- The system back action (Escape, the mouse's back button) -------------------------
+  // Whether the back action may close this panel when it is the topmost one; refusing also
+  // keeps the panels below it open. The web checkout refuses, as it refuses the system back.
+  virtual bool AllowBack() { return true; }
+  // The control the back action presses: the panel's close button ("Btn_Close"), so the same
+  // guards hold as for a tap. Null for a panel without one (the HUD, the loading screen): the
+  // back action passes over it.
+  virtual engine::ui::Button* BackButton() const;
 
   // Gray look for every image under btn (and every text when isText); the look only.
   void SetState(engine::SceneObject* btn, bool isGray, bool isText);

@@ -6,7 +6,9 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIRoot.h"
 #include "game/ui/GameUIComponents.h"
 #include "game/ui/StandInPanels.h"
@@ -50,6 +52,17 @@ UIManager::~UIManager() {
 
 void UIManager::OnSingletonInit() { RegisterGameUIComponents(); }
 
+namespace {
+// Hands the system back action of each frame to the panel manager.
+class BackAction : public engine::Behaviour {
+ public:
+  void Update() override {
+    if (engine::input::Input::GetBackDown() && GameContext::HasCurrent())
+      if (auto* ui = GameContext::Current().Peek<UIManager>()) ui->Back();
+  }
+};
+}  // namespace
+
 engine::SceneObject* UIManager::GetUIRoot() {
   if (root_) return root_;
   auto& scene = engine::Engine::Current().scene();
@@ -60,6 +73,7 @@ engine::SceneObject* UIManager::GetUIRoot() {
   } else {
     root_ = engine::ui::CreateUIRoot(scene).root;
   }
+  if (!root_->GetComponent<BackAction>()) root_->AddComponent<BackAction>();
   if (rootListener_ && listenScene_ == &scene) scene.RemoveObjectListener(rootListener_);
   listenScene_ = &scene;
   rootListener_ = scene.AddObjectListener([this](engine::SceneObject* o, engine::Scene::ObjectEvent e) {
@@ -212,6 +226,31 @@ void UIManager::CloseAllUI() {
   for (const auto& p : panels_)
     if (p.open) names.push_back(p.name);
   for (const auto& n : names) CloseUI(n);
+}
+
+UIBase* UIManager::BackTarget() {
+  if (!root_) return nullptr;
+  // Drawing order: the higher layer first, within a layer the panel opened last.
+  for (int level = static_cast<int>(UILevel::CanvasPanel); level >= static_cast<int>(UILevel::Bg); --level) {
+    engine::SceneObject* layer = GetLayer(static_cast<UILevel>(level));
+    for (int i = layer ? layer->childCount() - 1 : -1; i >= 0; --i) {
+      engine::SceneObject* o = layer->GetChild(i);
+      if (!o->activeInHierarchy() || o->destroyed()) continue;
+      for (auto& p : panels_)
+        if (p.open && p.panel && p.panel->gameObject() == o && p.panel->BackButton()) return p.panel;
+    }
+  }
+  return nullptr;
+}
+
+bool UIManager::Back() {
+  UIBase* top = BackTarget();
+  if (!top || !top->AllowBack()) return false;
+  engine::ui::Button* button = top->BackButton();
+  // A close button the panel hides for now (a step that must be finished) closes nothing.
+  if (!button->gameObject()->activeInHierarchy() || !button->IsInteractable()) return false;
+  button->Click();
+  return true;
 }
 
 int UIManager::GetAllTopUICount() const {

@@ -114,6 +114,14 @@ class UIManager : public Singleton<UIManager> {
   // Entries of AllPopUI whose panel is still open (hidden ones count).
   int GetAllTopUICount() const;
 
+  // The system back action: the topmost shown panel that has a back button (UIBase::BackButton)
+  // gets it pressed, unless it refuses (UIBase::AllowBack); panels under it are never reached.
+  // Nothing happens on the bare HUD. True when a button was pressed (the panel's own guards may
+  // still ignore the press, as during its closing motion).
+  bool Back();
+  // The panel Back() would act on, or null.
+  UIBase* BackTarget();
+
   const std::vector<OpenCall>& OpenCalls() const { return calls_; }
   const std::vector<OpenedPanel>& Panels() const { return panels_; }
   std::vector<PopEntry> AllPopUI;

@@ -10,6 +10,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
 #include "game/progression/GuideID.h"
+#include "game/progression/GuideManager.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/CameraManager.h"
@@ -115,8 +116,7 @@ void Page_ACCOUNT::BtnSignClick() {
     if (Btn_Confirm)
       if (auto* button = Btn_Confirm->GetComponent<engine::ui::Button>()) button->interactable = false;
     store->SetString(StoreKey::Email, FieldText(InputField_Email));
-    // The tutorial manager's guide check goes here once the tutorial exists; until then the
-    // first tutorial counts as done only when it has been marked so.
+    GuideManager::Instance()->CheckGuide();
     if (IsGuideClear(GuideID::新手引导)) UIManager::Instance()->OpenUI("Page_DataUI", UILevel::PopUI);
     engine::Routines::Delay(gameObject(), kCloseDelay, [this] { CloseSelf(); });
   } else {
