@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   CLI::App cli{
       "Hot Spring Resort: an idle game about running a hot-spring resort.\n"
       "Exit codes: 0 done, 1 subcommand not available in this build, 2 store or content folder\n"
-      "cannot be opened, 3 start-up stopped (a content file is missing or malformed), 4 sim: a check\n"
-      "that must always hold failed (the summary says which).",
+      "cannot be opened, 3 start-up stopped (a content file is missing, malformed or breaks a rule the\n"
+      "game relies on), 4 sim: a check that must always hold failed (the summary says which).",
       "resort"};
   cli.set_version_flag("--version", [] {
     std::string text = std::string("resort ") + RESORT_VERSION + "\nruns on:";

@@ -86,9 +86,13 @@ bool Util::ReadJson(std::string_view path, Json& out, std::string& error) {
     error = std::string(path) + ": file missing or unreadable";
     return false;
   }
+  return ParseJson(*text, path, out, error);
+}
+
+bool Util::ParseJson(std::string_view text, std::string_view path, Json& out, std::string& error) {
   try {
-    engine::assets::CheckJsonDepth(*text);
-    out = Json::parse(*text);
+    engine::assets::CheckJsonDepth(text);
+    out = Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     error = std::string(path) + ": " + e.what();
     return false;
