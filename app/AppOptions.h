@@ -65,6 +65,7 @@ struct SimOptions {
   double richManWait = 30;     // seconds before the stand-in player takes the rich man's offer; < 0 never
   double shipEvery = 60;       // seconds between looks at the ship offer (the HUD's wait); 0 never
   bool tutorial = false;       // play the first tutorial first (a prompt new player taps through it)
+  std::string player = "none";  // "builder": a player who builds every building through the panels
 };
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 

@@ -16,8 +16,10 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
+#include "engine/web/WebKitView.h"
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
+#include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
 #include "game/services/ads/SDKManager.h"
 
@@ -100,20 +102,37 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 
   std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/false);
   if (!engine) return kExitEnvironment;
+  // The checkout page shows in a browser view inside the window.
+  if (auto web = engine::web::MakeWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale(), &error))
+    engine::web::SetBackend(std::move(web));
+  else
+    std::fprintf(stderr, "resort play: no web view (%s): the shop's checkout page cannot be shown\n", error.c_str());
 
-  ZorviGame::GameContext game;
-  ZorviGame::ResortSession resort;
   PreparePanels();
-  ZorviGame::SessionOptions options;
-  // The player's own progress decides; the first tutorial is not part of this build yet, so
-  // --skip-tutorial (or a finished tutorial) is what lets the buses come.
-  options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
-  options.richManWait = -1;  // the player deals with him through his offer
-  if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
-    std::fprintf(stderr, "resort: %s\n", why.c_str());
-    return kExitStartup;
-  }
-  PrepareView();
+  std::unique_ptr<ZorviGame::GameContext> game;
+  std::unique_ptr<ZorviGame::ResortSession> resort;
+  // Starts the game on what the store holds now: at launch, and again after the developer
+  // panel has wiped the store (everything of the earlier game goes first).
+  auto startGame = [&]() -> bool {
+    resort.reset();
+    game.reset();
+    auto& scene = engine->scene();
+    while (scene.rootCount() > 0) scene.DestroyImmediate(scene.GetRoot(0));
+    game = std::make_unique<ZorviGame::GameContext>();
+    resort = std::make_unique<ZorviGame::ResortSession>();
+    ZorviGame::SessionOptions options;
+    // The player's own progress decides; the first tutorial is not part of this build yet, so
+    // --skip-tutorial (or a finished tutorial) is what lets the buses come.
+    options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
+    options.richManWait = -1;  // the player deals with him through his offer
+    if (std::string why = resort->Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
+      std::fprintf(stderr, "resort: %s\n", why.c_str());
+      return false;
+    }
+    PrepareView();
+    return true;
+  };
+  if (!startGame()) return kExitStartup;
   // Losing the focus (minimising included) is the desktop's going to the background.
   window->onFocusChanged = [](bool focused) { ZorviGame::SDKManager::Instance()->OnApplicationPause(!focused); };
 
@@ -124,7 +143,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   while (window->PumpEvents()) {
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (play.quitAfter > 0 && real >= play.quitAfter) break;
-    resort.Step(window->WaitFrame());
+    resort->Step(window->WaitFrame());
+    if (ZorviGame::GameManager::Instance()->TakeRestartRequest() && !startGame()) return kExitStartup;
     frame.Draw(engine->scene(), window->context());
     if (!shotTaken && real >= play.screenshotAt) {
       shotTaken = true;

@@ -14,9 +14,15 @@
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
+#include "game/core/EventManager.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
+#include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "game/ui/BuilderPlayer.h"
+#include "game/ui/Page_Widgets.h"
+#include "game/ui/UIManager.h"
+#include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
 #include "game/ui/guide/TutorialPlayer.h"
@@ -138,6 +144,10 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   // A throw-away run plays a signed-up player, so the picture shows the resort and its HUD rather
   // than the sign-up page.
   if (storePath == ":memory:") engine->store().SetString(ZorviGame::StoreKey::Email, "shot@resort.invalid");
+  if (shot.tutorial && !PrepareTutorialStore(engine->store(), &error)) {
+    std::fprintf(stderr, "resort shot --tutorial: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
 
   ZorviGame::GameContext game;
   ZorviGame::ResortSession resort;
@@ -150,9 +160,30 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     options.superCar = false;  // the HUD starts the rich man's car itself after the tutorial
     options.shipEvery = 0;
   }
+  ZorviGame::BuilderPlayer player;
+  bool playing = shot.player == "builder";  // only until the taps: the player must not close what is pictured
+  resort.playerSteps.push_back([&player, &playing] {
+    if (playing) player.Tick();
+  });
+
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
+  }
+  for (const std::string& raise : shot.raise) {
+    const auto eq = raise.find('=');
+    ZorviGame::BuildingBase* b = eq == std::string::npos ? nullptr : ZorviGame::MapManager::Instance()->GetBuilding(raise.substr(0, eq));
+    int level = 0;
+    try {
+      level = eq == std::string::npos ? 0 : std::stoi(raise.substr(eq + 1));
+    } catch (const std::exception&) {
+    }
+    if (!b || level < 1 || !b->Data() || level > b->Data()->MaxLevel) {
+      std::fprintf(stderr, "resort shot: --raise wants ID=LEVEL with a building of the map and one of its levels (got \"%s\")\n",
+                   raise.c_str());
+      return kExitEnvironment;
+    }
+    ZorviGame::RaiseBuilding(b, level);
   }
   PrepareView();
   if (!FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error)) {
@@ -163,6 +194,14 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   if (shot.tutorial) return ShootTutorial(*engine, resort, *wall, shot, width, height);
 
   RunUntil(resort, *wall, shot.seconds, common.speed);
+  playing = false;
+  auto* data = ZorviGame::DataManager::Instance();
+  if (shot.money >= 0) data->SetMoney(shot.money);
+  if (shot.diamonds >= 0) data->SetDiamond(shot.diamonds);
+  ZorviGame::EventManager::Instance()->Send(ZorviGame::EventID::RefreshDataUI, {});
+  auto settle = [&](double seconds) { RunUntil(resort, *wall, resort.GameSeconds() + seconds * common.speed, common.speed); };
+  // The ship offer taken on the way shows the harbour; the view asked for comes back.
+  if (!shot.focus.empty() || shot.zoom > 0) FrameBuilding(shot.focus, static_cast<float>(shot.zoom), &error);
 
   if (!shot.tap.empty()) {
     auto* map = ZorviGame::MapManager::Instance();
@@ -172,11 +211,27 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
       return kExitEnvironment;
     }
     ZorviGame::MapTapHandler::Install(map)->Tap(building);
-    // Long enough for the glide and the panel's opening motion.
-    RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
+    settle(4);  // long enough for the glide and the panel's opening motion
   }
-
+  if (!shot.open.empty()) {
+    if (!OpenPanelForShot(shot.open, &error)) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    settle(2);  // long enough for the panel's opening motion
+  }
   for (const std::string& name : shot.press) {
+    if (name.size() > 1 && name[0] == '@') {
+      auto* map = ZorviGame::MapManager::Instance();
+      ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));
+      if (!building) {
+        std::fprintf(stderr, "resort shot: --press: no building with the ID %s\n", name.c_str() + 1);
+        return kExitEnvironment;
+      }
+      ZorviGame::MapTapHandler::Install(map)->Tap(building);
+      settle(4);
+      continue;
+    }
     if (!PressWidget(name, &error)) {
       std::fprintf(stderr, "resort shot: --press: %s\n", error.c_str());
       return kExitEnvironment;

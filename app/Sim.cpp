@@ -19,8 +19,10 @@
 #include "game/core/Singleton.h"
 #include "game/progression/TaskAutoPlayer.h"
 #include "game/data/UserData.h"
+#include "game/progression/GuideID.h"
 #include "game/ui/guide/TutorialPlayer.h"
 #include "Tutorial.h"
+#include "game/ui/BuilderPlayer.h"
 
 namespace app {
 
@@ -49,8 +51,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (!engine) return kExitEnvironment;
 
   // A tutorial run plays a signed-up new player: the launcher starts the tutorial.
-  if (sim.tutorial && engine->store().GetString(ZorviGame::StoreKey::Email, "").empty())
-    engine->store().SetString(ZorviGame::StoreKey::Email, "sim@resort.invalid");
+  if (sim.tutorial && !PrepareTutorialStore(engine->store(), &error)) {
+    std::fprintf(stderr, "resort sim --tutorial: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
 
   ZorviGame::GameContext game;
   // The offers the stand-in player takes are the game's own panels.
@@ -61,14 +65,21 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   options.maxPreset = sim.preset == "max";
   options.richManWait = static_cast<float>(sim.richManWait);
   options.shipEvery = static_cast<float>(sim.shipEvery);
+  const bool builder = sim.player == "builder";
+  ZorviGame::BuilderPlayer player;
   ZorviGame::ResortSession resort;
+  // The player builds through the game's panels.
+  if (builder) resort.playerSteps.push_back([&player] { player.Tick(); });
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
   // The stand-in player also takes every ready task and opens every finished stage's chest.
   ZorviGame::TaskAutoPlayer tasks;
-  resort.playerSteps.push_back([&tasks, &resort] { tasks.Step(resort.GameSeconds()); });
+  // (Not before the first tutorial is done: the tutorial has its task collected by the player.)
+  resort.playerSteps.push_back([&tasks, &resort] {
+    if (ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) tasks.Step(resort.GameSeconds());
+  });
   if (csv) {
     csv << ZorviGame::SessionCsvHeader();
     resort.onMinute = [&csv](const ZorviGame::SessionSample& m) { csv << ZorviGame::SessionCsvRow(m); };
@@ -106,15 +117,16 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   char setting[256];
-  std::snprintf(setting, sizeof setting, "seed %llu, preset %s, speed %g, store %s",
+  std::snprintf(setting, sizeof setting, "seed %llu, preset %s, player %s, speed %g, store %s",
                 static_cast<unsigned long long>(common.seed),
                 options.maxPreset ? "max (every building at its top level, every station open)"
                 : sim.tutorial    ? "new game (first tutorial played)"
                                   : "new game (first tutorial done)",
-                common.speed, storePath.c_str());
+                builder ? "builder" : "none", common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
   std::fputs(tasks.Summary().c_str(), stdout);
   if (!tutorialLine.empty()) std::printf("\n%s", tutorialLine.c_str());
+  if (builder) std::fputs(ZorviGame::FinishedBuildingsSummary(player.Finished(), player.Unbuilt()).c_str(), stdout);
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

@@ -1,11 +1,24 @@
 #include "Tutorial.h"
 
 #include "engine/core/Engine.h"
+#include "engine/store/Store.h"
+#include "game/core/GameEntry.h"
+#include "game/data/UserData.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
 #include "game/ui/guide/TutorialPlayer.h"
 
 namespace app {
+
+bool PrepareTutorialStore(engine::Store& store, std::string* why) {
+  if (store.GetInt(ZorviGame::kFirstGuideKey, 0) == 1) {
+    *why = "the store's player has completed the first tutorial already (use a new store, or :memory:)";
+    return false;
+  }
+  if (store.GetString(ZorviGame::StoreKey::Email, "").empty())
+    store.SetString(ZorviGame::StoreKey::Email, "player@resort.invalid");
+  return true;
+}
 
 TutorialRun PlayTutorial(ZorviGame::ResortSession& resort, engine::ManualWallClock& wall,
                          ZorviGame::TutorialPlayer& player, double limitSeconds, const std::function<void()>& onFrame) {

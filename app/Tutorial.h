@@ -5,6 +5,7 @@
 
 namespace engine {
 class ManualWallClock;
+class Store;
 }
 namespace ZorviGame {
 class ResortSession;
@@ -22,6 +23,10 @@ struct TutorialRun {
   int taps = 0;
   std::string waitingFor;  // what was on screen when it gave up
 };
+
+// Makes the store's player a signed-up new one (an e-mail is stored when there is none). False,
+// with the reason, when that player has completed the first tutorial already: there is none to play.
+bool PrepareTutorialStore(engine::Store& store, std::string* why);
 
 // Steps frames of 1/60 s (moving the device clock) with the player acting each frame until the
 // first tutorial is done or `limitSeconds` of device time have passed. onFrame runs after every

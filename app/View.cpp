@@ -7,12 +7,16 @@
 #include "engine/input/ScriptedPointer.h"
 #include "engine/input/TouchCamera.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/LayoutLoader.h"
+#include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/Page_Playable.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/offers/Page_SetUp.h"
+#include "game/ui/offers/UIGM.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
@@ -93,6 +97,29 @@ bool FrameBuilding(const std::string& buildingID, float zoom, std::string* error
     return false;
   }
   camera->LookAt(b->gameObject()->position(), size);
+  return true;
+}
+
+bool OpenPanelForShot(const std::string& panelName, std::string* error) {
+  if (panelName == ZorviGame::UIGM::kLayout) {
+    // As after the settings page's unlock gesture, then the see-through button.
+    ZorviGame::UIGM* gm = ZorviGame::UIGM::Instance;
+    if (!gm || !gm->btnGM || !gm->btnGM->activeInHierarchy()) {
+      *error = "the developer panel is switched off (ShowTestButton in Configs/TestConfig.json)";
+      return false;
+    }
+    ZorviGame::GameManager::Instance()->GMCount = ZorviGame::AppSettings::Get().DevPanelUnlockCount;
+    gm->ShowGMPanel();
+    return true;
+  }
+  if (!engine::ui::LayoutExists(panelName)) {
+    *error = "the game has no panel named " + panelName;
+    return false;
+  }
+  if (!ZorviGame::UIManager::Instance()->OpenUI(panelName, ZorviGame::UILevel::PopUI)) {
+    *error = panelName + " closed itself as it opened";
+    return false;
+  }
   return true;
 }
 

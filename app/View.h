@@ -12,6 +12,9 @@ void PrepareView();
 // Frames a building by its ID text ("前厅") and/or sets the zoom (0 keeps it); false with a
 // message for a name the map does not have.
 bool FrameBuilding(const std::string& buildingID, float zoom, std::string* error);
+// Opens a panel by its name as the game would; false with a message for a name the game has no
+// panel for.
+bool OpenPanelForShot(const std::string& panelName, std::string* error);
 
 // Presses the pointer on the middle of the active widget named `name` ("Btn_Go:2": the second
 // one showing) (the next frame sees it);

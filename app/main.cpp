@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
   sim->add_flag("--tutorial", simOpts.tutorial,
                 "Start as a new player and play the first tutorial first (a prompt player taps what the pointer "
                 "shows); prints how long it took, then --seconds more of the game");
+  const std::string playerHelp =
+      "none: nobody builds; builder: a player who builds every building as soon as the wallet allows, through the "
+      "panels a person would use (item rows, rank upgrades, the treasury, the unlock panel), and the summary says when "
+      "each was finished";
+  sim->add_option("--player", simOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
 
   app::ShotOptions shotOpts;
   shot->add_option("--seconds", shotOpts.seconds, "Game seconds to run before the picture")
@@ -87,19 +92,31 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_option("--open", shotOpts.open,
+                   "Open this panel by name (e.g. Page_Study, Page_RichMan, Page_TheShip, Page_NoDiamon, Page_LuckySpin, UIGM) "
+                   "after --seconds and --tap");
   shot->add_option("--preset", shotOpts.preset,
                    "new: a new game; max: every building at its top level with every station open")
       ->check(CLI::IsMember({"new", "max"}))
       ->capture_default_str();
-  shot->add_option("--press", shotOpts.press,
-                   "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
-                   "player would, 2.5 seconds apart; repeat the option for several taps");
   shot->add_flag("--tutorial", shotOpts.tutorial,
                  "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
                  "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
                  "the HUD after it)");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
+  shot->add_option("--player", shotOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
+  shot->add_option("--money", shotOpts.money, "Set the wallet to this much money after --seconds (before --tap)")
+      ->check(CLI::NonNegativeNumber);
+  shot->add_option("--diamonds", shotOpts.diamonds, "Set the diamonds to this many after --seconds (before --tap)")
+      ->check(CLI::NonNegativeNumber);
+  shot->add_option("--press", shotOpts.press,
+                   "Then tap this widget by name as a player would (e.g. Button_BuildingUnLock; Btn_Go:2 for the second "
+                   "one showing; @ID taps that building), 2.5 seconds apart; repeat the option for several taps")
+      ->allow_extra_args(false);
+  shot->add_option("--raise", shotOpts.raise,
+                   "ID=LEVEL: raise this building to the level at the start (as if built), e.g. 金库=10; repeatable")
+      ->allow_extra_args(false);
   app::PlayOptions playOpts;
   auto* sizeOpt = play->add_option("--size", playOpts.size,
                                    "Window size WIDTHxHEIGHT in points (default: the size it had last time, else 540x960)");
@@ -147,6 +164,10 @@ int main(int argc, char** argv) {
   }
   if (skipTutorial && (simOpts.tutorial || shotOpts.tutorial)) {
     std::fprintf(stderr, "resort: --skip-tutorial and --tutorial ask for opposite things\n");
+    return app::kExitEnvironment;
+  }
+  if ((simOpts.tutorial && simOpts.preset == "max") || (shotOpts.tutorial && shotOpts.preset == "max")) {
+    std::fprintf(stderr, "resort: --tutorial plays a new game; it does not go with --preset max\n");
     return app::kExitEnvironment;
   }
   if (*sim) {

@@ -91,6 +91,22 @@ void RadialFan(const Rect& r, float amount, int origin, bool clockwise, std::vec
   out.push_back(At(r, EdgePoint(r, start + sweep)));
 }
 
+// The radial fill of a round image (corner radius at least half its size) keeps to its
+// ellipse: the arc from start to end in steps of at most 6 degrees.
+void RadialEllipseFan(const Rect& r, float amount, int origin, bool clockwise, std::vector<UVPoint>& out) {
+  const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
+  const float start = starts[std::clamp(origin, 0, 3)];
+  const float sweep = amount * 2 * kPi * (clockwise ? -1 : 1);
+  const Vec2 c = r.center();
+  const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / (kPi / 30))));
+  out.clear();
+  out.push_back(At(r, c));
+  for (int i = 0; i <= steps; ++i) {
+    const float ang = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+    out.push_back(At(r, {c.x + std::cos(ang) * r.width / 2, c.y + std::sin(ang) * r.height / 2}));
+  }
+}
+
 }  // namespace
 
 void Image::DrawGraphic(const UIDrawArgs& a) {
@@ -138,7 +154,10 @@ void Image::DrawGraphic(const UIDrawArgs& a) {
     return;
   }
   static thread_local std::vector<UVPoint> fan;
-  RadialFan(r, f, fillOrigin, fillClockwise, fan);
+  if (!tex && cornerRadius >= std::min(r.width, r.height) / 2 - 0.5f)
+    RadialEllipseFan(r, f, fillOrigin, fillClockwise, fan);
+  else
+    RadialFan(r, f, fillOrigin, fillClockwise, fan);
   static thread_local std::vector<Vec2> pts, uvs;
   pts.clear();
   uvs.clear();

@@ -2,7 +2,7 @@
 // The whole resort running by itself, for headless runs (the `sim` subcommand, the frame
 // benchmark, the long tests): the map is loaded, the game started, the world and the agents set
 // up, and a stand-in for the player does the little the resort needs from one: the first
-// tutorial counts as done, the rich man's offer is taken after he has danced a while and the
+// tutorial counts as done (or is left to run, for a player to play), the rich man's offer is taken after he has danced a while and the
 // ship's now and then, each by opening the offer as a tap does and pressing its ad button (the
 // offer panels must be registered). Every frame it checks what must always hold and records what it sees per game minute.
 //

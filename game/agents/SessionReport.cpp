@@ -51,6 +51,24 @@ std::string Pad(const std::string& text, int width) {
 }
 }  // namespace
 
+std::string FinishedBuildingsSummary(const std::vector<std::pair<BuildingID, double>>& finished,
+                                     const std::vector<BuildingID>& unbuilt) {
+  auto name = [](BuildingID id) {
+    const char* gloss = id == BuildingID::金库 ? "treasury" : "";
+    for (const Earner& e : kEarners)
+      if (e.id == id) gloss = e.gloss;
+    return Pad(EnumName(id) + " " + gloss, 30);
+  };
+  std::string out = Line("\nBuildings the player finished (game time)");
+  if (finished.empty()) out += Line("  none");
+  for (const auto& [id, seconds] : finished) out += Line("  %s finished at %s", name(id).c_str(), Duration(seconds).c_str());
+  if (unbuilt.empty())
+    out += Line("  every building of the resort stands");
+  else
+    for (BuildingID id : unbuilt) out += Line("  %s not built yet", name(id).c_str());
+  return out;
+}
+
 std::string GroupDigits(double value) {
   const bool negative = value < 0;
   long long v = static_cast<long long>(std::floor(std::fabs(value)));

@@ -3,6 +3,7 @@
 // share, the first screen, and the double-income period (a timed boost of all revenue).
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "engine/scene/Scene.h"
 #include "game/core/EventManager.h"
@@ -52,7 +53,7 @@ class GameManager : public Singleton<GameManager> {
   // opens the HUD once the first tutorial is complete.
   void Launcher();
   LaunchDecision lastLaunch() const { return lastLaunch_; }
-  // The tutorial manager's guide check, run by the launcher (empty until it exists).
+  // The tutorial manager's guide check, run by the launcher (none: no tutorial is checked).
   void SetGuideCheck(std::function<void()> check) { guideCheck_ = std::move(check); }
 
   // Starts or extends a double-income period: 600 s from idle, else what is left + 600 s,
@@ -63,7 +64,13 @@ class GameManager : public Singleton<GameManager> {
   // DoubleMultiple at 2 while a period runs and ends the period once RemainingDoubleTime < 0.
   DoubleTimeTick UpdateDoubleTime();
 
+  // A fresh start of the game from the store (the developer panel's wipe); the window's loop
+  // takes the request and starts the game again.
+  void RequestRestart() { restartRequested_ = true; }
+  bool TakeRestartRequest() { return std::exchange(restartRequested_, false); }
+
  private:
+  bool restartRequested_ = false;
   LaunchDecision lastLaunch_ = LaunchDecision::None;
   std::function<void()> guideCheck_;
 };

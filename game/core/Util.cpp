@@ -29,6 +29,13 @@ Util::Util() {
 
 // ---- Formats ---------------------------------------------------------------------------
 
+std::string_view Util::Trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 std::string Util::NumDispose(double num) {
   if (std::isnan(num)) return "NaN";
   if (std::isinf(num)) return num > 0 ? "∞" : "-∞";

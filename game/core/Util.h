@@ -38,6 +38,8 @@ class Util : public Singleton<Util> {
   // ---- Formats -------------------------------------------------------------------------
   // Compact money: 999 -> "999", 1234 -> "1.23K", 1500000000 -> "1.5B", -100 -> "-0.1K".
   static std::string NumDispose(double num);
+  // The text without the blanks (space, tab, line breaks) at either end.
+  static std::string_view Trim(std::string_view s);
   static std::string double2string(double num) { return NumDispose(num); }
   static std::string int2string(int num) { return NumDispose(num); }
   // Countdown: 3661 -> "1h1m1s", 3600 -> "1h", 59 -> "59s", 0 -> "", -5 -> "-5".

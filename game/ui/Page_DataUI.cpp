@@ -112,7 +112,11 @@ void Page_DataUI::OnClose() {
 void Page_DataUI::DoEvent(int eventID, const EventArgs&) {
   switch (static_cast<EventID>(eventID)) {
     case EventID::RefreshDataUI: updateInfo(); break;
-    case EventID::RefreshStudyBtnProgress: updateBtnProgress(); break;
+    case EventID::RefreshStudyBtnProgress:
+      // A research started or ended: a researcher was taken or freed as well.
+      updateInfo();
+      updateBtnProgress();
+      break;
     case EventID::HideOrShow: SetAlphaFromSwitch(); break;
     case EventID::StartSpecialReward: StartSpecialReward(); break;
     // A task becomes ready when a level rises; taking it or a new stage changes the list.

@@ -10,15 +10,19 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_Study.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/Page_Task.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/offers/Page_ACCOUNT.h"
+#include "game/ui/offers/Page_LuckySpin.h"
 #include "game/ui/offers/Page_NoDiamon.h"
 #include "game/ui/offers/Page_RichMan.h"
 #include "game/ui/offers/Page_SetUp.h"
 #include "game/ui/offers/Page_TheShip.h"
+#include "game/ui/offers/UIGM.h"
 #include "game/ui/offers/Page_ShopUI.h"
 #include "game/services/pay/PayMethodDialog.h"
 #include "game/services/pay/UIPayment.h"
@@ -31,6 +35,7 @@ void RegisterPlayablePanels() {
   done = true;
   Page_LevelUp_Staff::RegisterLayoutType();
   Page_ShopUI_Item::RegisterLayoutType();
+  Page_StudyItem::RegisterLayoutType();
   UIManager::RegisterPanel<Page_Loading>();
   UIManager::RegisterPanel<Page_ACCOUNT>();
   UIManager::RegisterPanel<Page_SetUp>();
@@ -46,6 +51,8 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_NoDiamon>();
   UIManager::RegisterPanel<Page_NoDiamon2>();
   UIManager::RegisterPanel<Page_NoMoney>();
+  UIManager::RegisterPanel<Page_LuckySpin>();
+  UIManager::RegisterResident([](UIManager& ui) { UIGM::Create(ui.GetLayer(UILevel::CanvasPanel)); });
   UIManager::RegisterPanel<Page_Task>();
   UIManager::RegisterPanel<Page_ShopUI>();
   UIManager::RegisterPanel<UIPayment>();
@@ -58,6 +65,9 @@ void RegisterPlayablePanels() {
   // The tutorial waits for the pop-ups of the start, and the launcher asks it for due guides.
   GuideManager::SetOpenPopUpCount([] { return UIManager::Instance()->GetAllTopUICount(); });
   SetDefaultGuideCheck([] { GuideManager::Instance()->CheckGuide(); });
+  UIManager::RegisterPanel<Page_Task>();
+  UIManager::RegisterPanel<Page_Study>();
+  UIManager::RegisterPanel<Page_StudyTanChuang>();
 }
 
 std::vector<std::string> PlayableLayoutNames() {

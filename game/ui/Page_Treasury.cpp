@@ -140,7 +140,11 @@ void Page_Treasury::UpdateUiShow() {
   widgets::SetActive(W("MaxLevelObj"), max);
   widgets::SetActive(W("MaxLevelButtomImg"), max);
   widgets::SetActive(W("LevelButtomImg"), !max);
+  // At the top there is no next capacity to compare with.
+  widgets::SetActive(W("NextCap"), !max);
+  widgets::SetActive(W("Arrow"), !max);
   if (max) {
+    widgets::SetText(W("Text_MaxLevelNow"), "Level" + std::to_string(data->Level()));
     widgets::SetActive(W("Transform_RankCanUp"), false);
     widgets::SetActive(W("Transform_RankCantUp"), false);
     widgets::SetActive(W("Image_BgCanUp"), false);

@@ -37,6 +37,11 @@ std::string_view UIIDName(UIID id) {
   return "";
 }
 
+std::vector<UIManager::ResidentFactory>& UIManager::Residents() {
+  static std::vector<ResidentFactory> residents;
+  return residents;
+}
+
 std::unordered_map<std::string, UIManager::PanelFactory>& UIManager::Factories() {
   static std::unordered_map<std::string, PanelFactory> factories;
   return factories;
@@ -74,6 +79,7 @@ engine::SceneObject* UIManager::GetUIRoot() {
     root_ = engine::ui::CreateUIRoot(scene).root;
   }
   if (!root_->GetComponent<BackAction>()) root_->AddComponent<BackAction>();
+  for (const ResidentFactory& make : Residents()) make(*this);
   if (rootListener_ && listenScene_ == &scene) scene.RemoveObjectListener(rootListener_);
   listenScene_ = &scene;
   rootListener_ = scene.AddObjectListener([this](engine::SceneObject* o, engine::Scene::ObjectEvent e) {

@@ -64,6 +64,11 @@ class UIManager : public Singleton<UIManager> {
   ~UIManager() override;
   void OnSingletonInit() override;
 
+  // Something that lives with the UI from its start (the developer panel): made whenever a UI
+  // root is made.
+  using ResidentFactory = std::function<void(UIManager& ui)>;
+  static void RegisterResident(ResidentFactory make) { Residents().push_back(std::move(make)); }
+
   // Makes the class T the panel of the name T::Name for opens by name.
   template <class T>
   static void RegisterPanel() {
@@ -131,6 +136,7 @@ class UIManager : public Singleton<UIManager> {
   // A panel object destroyed from outside (a scene cleared): closed and forgotten.
   void PanelDestroyed(UIBase* ui);
   static std::unordered_map<std::string, PanelFactory>& Factories();
+  static std::vector<ResidentFactory>& Residents();
   UIBase* Open(std::string_view name, UILevel level, std::shared_ptr<IUIData> data, const PanelFactory& make);
   OpenedPanel* FindOpen(std::string_view name);
   const OpenedPanel* FindOpen(std::string_view name) const;

@@ -141,6 +141,8 @@ bool BuildingBase::DoBuild(bool fromInit, const std::function<void()>& pay) {
     MapManager::Instance()->RecycleWorker(_data);
     return false;
   }
+  // A build restored at start-up takes its builder without anyone paying: the HUD counts it now.
+  if (fromInit) EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   DoBuildAction();
   for (engine::SceneObject* m : _objMask) m->SetActive(false);
   CountBuild();

@@ -20,6 +20,8 @@ void MapManager::OnSingletonInit() {
     else if (belong == 2) CarBuilding.push_back(b);
   }
   DataManager::Instance()->SetIncomeSource(this);
+  // A HUD opened before the map existed showed no income: it reads the real numbers now.
+  EventManager::Instance()->Send(EventID::RefreshDataUI, {});
 }
 
 void MapManager::OnDestroy() {

@@ -172,11 +172,16 @@ def overlays(site, height, car_tips=False, tips_shown=True):
         obj('Times', (12, 16, 0), [V.rect((180, 36), (12, 16)), V.text('', 28, '#37474F')]),
     ], scale=(CANVAS_SCALE,) * 3)
     tips = obj('BuildTips', (0, height + 2.9, 0), [dict({'type': 'BuildTips'}, **({'IsCarTips': True} if car_tips else {}))],
-               [obj('Root', active=tips_shown, children=[obj('Add', comps=[sprite('plus', 1.5)]),
+               [obj('Root', active=tips_shown, children=[obj('Add', comps=[sprite('plus', 1.5), PLUS_COLLIDER],
+                                                                     layer=BUILDING_LAYER),
                                       obj('Arrow', (0, -1.5, 0), [sprite('arrow', 1.0)])])])
     name = obj('Name', (0, height + 0.9, 0), [label(site.title, 14, V.WHITE, plate=V.ROOFS[site.key] + 'E6',
                                                     ref_ortho=12)])
     return [bubble, tips, name]
+
+
+# The "+" is a tap target of its own: it floats above the building, outside the building's box.
+PLUS_COLLIDER = {'type': 'BoxCollider', 'center': [0, 0, 0], 'size': [2.4, 2.4, 2.4]}
 
 
 def building(site, kind_comp, height, model_levels, stations=(), extra=(), env_count=5, env_rect=None,

@@ -363,7 +363,15 @@ std::string HtmlEscape(const std::string& t) {
 // The hosted checkout: pay or decline, then back to the game. Every result reaches the game as
 // a navigation to the web view's message scheme.
 std::string CheckoutPage(const Order& o, const std::string& number) {
-  const std::string amount = HtmlEscape(o.amount);
+  // The amount travels with all its digits (2.99000000953674); the page shows cents.
+  std::string amount = HtmlEscape(o.amount);
+  char* end = nullptr;
+  const double value = std::strtod(o.amount.c_str(), &end);
+  if (end && *end == '\0' && !o.amount.empty()) {
+    char cents[32];
+    std::snprintf(cents, sizeof cents, "%.2f", value);
+    amount = cents;
+  }
   return R"HTML(<!doctype html><html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
 <title>Sandbox checkout</title><style>
 body{font-family:sans-serif;background:#F4F7F6;color:#263238;margin:0;padding:32px;text-align:center}
@@ -537,7 +545,7 @@ int main(int argc, char** argv) {
   int port = 0;
   bool fresh = false;
   std::string mode = "normal";
-  std::string priceTable = std::string(RESORT_CONTENT_DIR) + "/JsonData/KivPay.json";
+  std::string priceTable;
   double slowSeconds = 3;
   app.add_option("--dir", dir, "folder of the keys, the certificate and the written client settings")
       ->capture_default_str();
@@ -549,7 +557,11 @@ int main(int argc, char** argv) {
                  "slow (answer after --slow-seconds), emptypayload (\"{}\")")
       ->capture_default_str()
       ->check(CLI::IsMember(kModes));
-  app.add_option("--price-table", priceTable, "the price table served at /wzconfig/lumarest.json")->capture_default_str();
+  app.add_option("--price-table", priceTable,
+                 "the price table served at /wzconfig/lumarest.json (default: the shipped JsonData/KivPay.json)");
+  app.footer(
+      "Commands on standard input, one a line: mode NAME (answer that way from now on), requests (the API "
+      "requests accepted so far, as JSON), quit.");
   app.add_option("--slow-seconds", slowSeconds, "delay of the slow mode")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
@@ -557,6 +569,7 @@ int main(int argc, char** argv) {
   Server s;
   s.mode = mode;
   s.slowSeconds = slowSeconds;
+  if (priceTable.empty()) priceTable = std::string(RESORT_CONTENT_DIR) + "/JsonData/KivPay.json";
   s.priceTable = ReadText(priceTable);
   if (s.priceTable.empty()) {
     std::fprintf(stderr, "paysandbox: cannot read the price table %s\n", priceTable.c_str());

@@ -65,7 +65,7 @@ void IAPManager::Update() {
       return;
     }
     // A table that does not read is reported there and the current one stays.
-    DataManager::Instance()->SetKivPayDatas(r.body);
+    if (DataManager::Instance()->SetKivPayDatas(r.body)) engine::log::Info("价格表已更新");
   });
 }
 

@@ -45,7 +45,7 @@ Guide2D* Guide2D::Create(engine::SceneObject* parent) {
   Guide2D* g = Of(PoolManager::Instance()->CreateObj(kPoolName, parent));
   if (g) {
     g->gameObject()->SetAsLastSibling();
-    g->Bounce();
+    g->PointFrom(Side::Above);
   }
   return g;
 }
@@ -75,7 +75,7 @@ void Guide2D::OnRecycle() {
     engine::tween::Kill(hand);
     hand->SetLocalEulerAngles({0, 0, 0});
   }
-  _handY = kHandY;
+  _side = Side::Above;
   if (MyButton) {
     // The click sound stays: it is the button's own.
     MyButton->onClick.RemoveAllListeners();
@@ -83,23 +83,39 @@ void Guide2D::OnRecycle() {
   }
 }
 
-void Guide2D::PointFrom(bool below) {
-  _handY = below ? -kHandY : kHandY;
-  if (engine::SceneObject* hand = widgets::Find(gameObject(), "Hand")) hand->SetLocalEulerAngles({0, 0, below ? 180.0f : 0.0f});
+void Guide2D::PointFrom(Side side) {
+  _side = side;
   Bounce();
 }
 
 void Guide2D::Bounce() {
-  // The hand bobs above its target on real time: the world is usually paused meanwhile.
+  // The arrow bobs towards its target on real time: the world is usually paused meanwhile.
   engine::SceneObject* hand = widgets::Find(gameObject(), "Hand");
   auto* rt = hand ? hand->GetComponent<engine::ui::RectTransform>() : nullptr;
-  if (!rt) return;
+  auto* own = gameObject()->GetComponent<engine::ui::RectTransform>();
+  if (!rt || !own) return;
   engine::tween::Kill(hand);
-  rt->anchoredPosition.y = _handY;
-  engine::ui::DOAnchorPosY(rt, _handY + (_handY > 0 ? 36.0f : -36.0f), 0.45f)
-      .SetEase(engine::tween::Ease::InOutSine)
-      .SetLoops(-1, engine::tween::LoopType::Yoyo)
-      .SetUpdate(true);
+  const engine::Vec2 size = own->sizeDelta;
+  const float reachY = size.y / 2 + kHandGap, reachX = size.x / 2 + kHandGap;
+  engine::tween::Tween bob;
+  switch (_side) {
+    case Side::Above:
+      hand->SetLocalEulerAngles({0, 0, 0});
+      rt->anchoredPosition = {0, reachY};
+      bob = engine::ui::DOAnchorPosY(rt, reachY + 36, 0.45f);
+      break;
+    case Side::Below:
+      hand->SetLocalEulerAngles({0, 0, 180});
+      rt->anchoredPosition = {0, -reachY};
+      bob = engine::ui::DOAnchorPosY(rt, -reachY - 36, 0.45f);
+      break;
+    case Side::Left:
+      hand->SetLocalEulerAngles({0, 0, 90});
+      rt->anchoredPosition = {-reachX, 0};
+      bob = engine::ui::DOAnchorPosX(rt, -reachX - 36, 0.45f);
+      break;
+  }
+  bob.SetEase(engine::tween::Ease::InOutSine).SetLoops(-1, engine::tween::LoopType::Yoyo).SetUpdate(true);
 }
 
 }  // namespace ZorviGame

@@ -13,7 +13,10 @@ class MyButton;
 class Guide2D : public PoolObj {
  public:
   static constexpr const char* kPoolName = "page_guidetip";
-  static constexpr float kHandY = 150;  // the arrow's rest height above the target's centre
+  static constexpr float kHandGap = 60;  // between the target's edge and the arrow's middle
+  // Where the arrow sits: above pointing down, below pointing up, or left of the target pointing
+  // right (inside a scrolling list, where above and below are cut off).
+  enum class Side { Above, Below, Left };
 
   ZorviGame::MyButton* MyButton = nullptr;
 
@@ -28,13 +31,11 @@ class Guide2D : public PoolObj {
   void OnCreate(const std::string& poolName) override;
   void OnRecycle() override;
 
-  // The arrow points down at the target from above, or (below) up at it from underneath, for a
-  // target near the top of the screen.
-  void PointFrom(bool below);
+  void PointFrom(Side side);
 
  private:
   void Bounce();
-  float _handY = kHandY;
+  Side _side = Side::Above;
 };
 
 }  // namespace ZorviGame

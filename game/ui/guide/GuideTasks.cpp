@@ -16,6 +16,8 @@
 #include "game/progression/GuideManager.h"
 #include "game/ui/Page_DataUI.h"
 #include "game/ui/Page_LevelUp_Item.h"
+#include "game/ui/Page_Task.h"
+#include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIData.h"
 #include "game/ui/guide/Guide2D.h"
@@ -37,6 +39,14 @@ void CameraTouchOff() { CameraManager::Instance()->EnableCameraTouch(false); }
 }  // namespace guide
 
 namespace {
+
+// The action runs only while the step that started it still exists.
+template <class F>
+auto WhileAlive(const std::shared_ptr<int>& alive, F f) {
+  return [weak = std::weak_ptr<int>(alive), f = std::move(f)](const auto&... a) {
+    if (!weak.expired()) f(a...);
+  };
+}
 
 bool IsFinishOneGuide(int eventID) { return eventID == static_cast<int>(EventID::FinishOneGuide); }
 
@@ -201,7 +211,7 @@ void Guide_ShowTip::PointAtWorld() {
     const float y = local.y - (r.y + r.height / 2);
     Guide2D->GuideSkeletonSetPos(local.x - (r.x + r.width / 2), y, 0);
     // Near the top the arrow would cover the HUD's numbers.
-    Guide2D->PointFrom(y > r.height / 4);
+    Guide2D->PointFrom(y > r.height / 4 ? Guide2D::Side::Below : Guide2D::Side::Above);
   }
   Guide2D->GuideSkeletAddListen([this](ZorviGame::BuildingID id) { AddListener3D(id); }, BuildingID);
 }
@@ -241,9 +251,8 @@ void Guide_ShowTip::PointAtButton() {
           if (auto* row = Item ? Item->GetComponent<Page_LevelUp_Item>() : nullptr) row->LevelUp();
         };
       } else {
-        // The row's own button handler.
         onTap = [this] {
-          if (auto* b = TarGetButton ? TarGetButton->GetComponent<engine::ui::Button>() : nullptr) b->onClick.Invoke();
+          if (auto* row = Item ? Item->GetComponent<Page_TaskItem>() : nullptr) row->OnButtonClick();
         };
       }
       break;
@@ -265,6 +274,8 @@ void Guide_ShowTip::PointAtButton() {
     rt->pivot = targetRect->pivot;
     rt->sizeDelta = targetRect->sizeDelta;
   }
+  const bool inList = SelectUi == UIID::Page_LevelUp || SelectUi == UIID::Page_Task;
+  Guide2D->PointFrom(inList ? Guide2D::Side::Left : Guide2D::Side::Above);
   Guide2D->GuideSkeletAddListen(std::move(onTap));
 }
 
@@ -318,13 +329,14 @@ void Guide_ShowTip::AddListener3D(ZorviGame::BuildingID id) {
     });
     return;
   }
-  _cameraMoveGuid = camera->Move2BuildingWithToken(b, CameraMoveType::LevelUp, [this, b](const std::string& token) {
-    auto d = std::make_shared<Page_LevelUpData>();
-    d->BuildingBase = b;
-    d->guid = token;
-    UIManager::Instance()->OpenUI("Page_LevelUp", UILevel::PopUI, d);
-    IsComplete = true;
-  });
+  _cameraMoveGuid = camera->Move2BuildingWithToken(
+      b, CameraMoveType::LevelUp, WhileAlive(_alive, [this, b](const std::string& token) {
+        auto d = std::make_shared<Page_LevelUpData>();
+        d->BuildingBase = b;
+        d->guid = token;
+        UIManager::Instance()->OpenUI("Page_LevelUp", UILevel::PopUI, d);
+        IsComplete = true;
+      }));
 }
 
 // ---- Guide_CameraALong --------------------------------------------------------------------------
@@ -404,23 +416,27 @@ void CameraFocus::OnStart() {
     IsFinish = true;
     return;
   }
+  // The director's own speed comes back after the flight (rather than a fixed 100, which would
+  // leave every later glide ten times faster than the director's setting).
+  const float before = camera->_moveSpeed;
   camera->ChangeSpeed(Speed);
   if (JustMove) {
-    camera->Move2Building(b, CameraMoveType::JustMove, [this, camera] {
-      IsFinish = true;
-      guide::CameraTouchOff();
-      camera->ChangeSpeed(100);
-    });
+    camera->Move2Building(b, CameraMoveType::JustMove, WhileAlive(_alive, [this, camera, before] {
+                            IsFinish = true;
+                            guide::CameraTouchOff();
+                            camera->ChangeSpeed(before);
+                          }));
     return;
   }
-  _cameraMoveGuid = camera->Move2BuildingWithToken(b, CameraMoveType::LevelUp, [this, b, camera](const std::string& token) {
-    auto d = std::make_shared<Page_TreasuryData>();
-    d->BuildingBase = b;
-    d->guid = token;
-    UIManager::Instance()->OpenUI("Page_Treasury", UILevel::PopUI, d);
-    IsFinish = true;
-    camera->ChangeSpeed(100);
-  });
+  _cameraMoveGuid = camera->Move2BuildingWithToken(
+      b, CameraMoveType::LevelUp, WhileAlive(_alive, [this, b, camera, before](const std::string& token) {
+        auto d = std::make_shared<Page_TreasuryData>();
+        d->BuildingBase = b;
+        d->guid = token;
+        UIManager::Instance()->OpenUI("Page_Treasury", UILevel::PopUI, d);
+        IsFinish = true;
+        camera->ChangeSpeed(before);
+      }));
 }
 
 Status CameraFocus::OnUpdate() { return IsFinish ? Status::Success : Status::Running; }
@@ -528,10 +544,9 @@ void ShowUnlockButton::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
 
 void ShowUnlockButton::OnStart() {
   Action_Ex::OnStart();
-  UIBase* treasury = UI()->GetUI("Page_Treasury");
+  auto* treasury = UI()->GetUI<Page_Treasury>();
   Ui.Set(treasury);
-  // The treasury panel's ShowUnlockButton: its hidden unlock button appears.
-  if (treasury) widgets::SetActive(widgets::Find(treasury->gameObject(), "Btn_Unlock"), true);
+  if (treasury) treasury->ShowUnlockButton();
 }
 
 void CloseUi::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }

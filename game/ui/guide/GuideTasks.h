@@ -4,6 +4,7 @@
 // close a panel, lock the camera, and complete the tutorial. Most hear FinishOneGuide, the report
 // of the player's actions; a step that waits for a numbered report finishes only on its number.
 // RegisterGuideTasks() makes them tree tasks under their class names.
+#include <memory>
 #include <string>
 
 #include "engine/bt/Task.h"
@@ -96,6 +97,8 @@ class Guide_ShowTip : public GuideBase {
 
  private:
   void PointAtWorld();
+  // Expires with the step, so a camera flight that arrives later finds it gone.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
   void PointAtButton();
   void ReturnPointer();
   // A pointer with nothing to point at would wait for a tap no one can make.
@@ -137,6 +140,9 @@ class CameraFocus : public Action_Ex {
   void OnStart() override;
   engine::bt::Status OnUpdate() override;
   void DoEvent(int eventID, const EventArgs& args) override;
+
+ private:
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 // Reveals the HUD's task ("任务") or research ("研究") button.

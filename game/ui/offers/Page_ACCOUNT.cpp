@@ -20,13 +20,6 @@ namespace ZorviGame {
 namespace {
 constexpr int kPasswordMin = 8;  // "longer than 7"
 constexpr int kPhoneMin = 7;
-
-std::string_view Trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 }  // namespace
 
 int Page_ACCOUNT::CharCount(std::string_view text) {
@@ -85,7 +78,7 @@ bool Page_ACCOUNT::CheckPhoneFormat(std::string_view phone, int minLength) {
 }
 
 bool Page_ACCOUNT::CheckEqualityCondition(const std::string& text1, const std::string& text2) {
-  const bool same = Trim(text1) == Trim(text2);
+  const bool same = Util::Trim(text1) == Util::Trim(text2);
   const bool longEnough = CharCount(text2) > kPasswordMin - 1;
   if (!same) widgets::SetText(Text_Hit_ConfirmPassword, kHintSamePassword);
   if (!longEnough) widgets::SetText(Text_Hit_ConfirmPassword, kHintPasswordLength);

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
 #include "game/services/net/NetClient.h"
+#include "game/services/pay/IAPManager.h"
 #include "game/services/pay/PayManager.h"
 
 using Net::NetClient;
@@ -196,6 +197,12 @@ TEST(PayRequestTest, TheLinkRequestSendsMissingTextsAsNullAndAFreshOrderIdEachTi
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind("690_5001_", 0), 0u);
   EXPECT_EQ(a.size(), std::string("690_5001_").size() + 36 + 1 + 13);
+}
+
+TEST(PayRequestTest, AmountsTravelAsTheWidenedFloatWithFifteenDigits) {
+  const std::pair<float, const char*> cases[] = {
+      {0.99f, "0.990000009536743"}, {5.0f, "5"}, {4.99f, "4.98999977111816"}, {99.99f, "99.9899978637695"}};
+  for (const auto& [price, text] : cases) EXPECT_EQ(ZorviGame::IAPManager::AmountText(price), text) << price;
 }
 
 TEST(PayRequestTest, HelpersEncryptWithEitherKeyFormAndDrawVectorsFromTheSixtyTwoCharacters) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "Sandbox.h"
+#include "support/Sandbox.h"
 #include "support/GameWorld.h"
 #include "game/services/net/PaySettings.h"
 

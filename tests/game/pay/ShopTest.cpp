@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Sandbox.h"
+#include "support/Sandbox.h"
 #include "engine/device/Device.h"
 #include "engine/log/Log.h"
 #include "engine/web/WebView.h"

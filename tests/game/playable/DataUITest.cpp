@@ -128,18 +128,25 @@ TEST_F(DataUITest, StartSpecialRewardTwiceLeavesOneSpawnerAndOneCar) {
   EXPECT_EQ(cars, 1);
 }
 
-TEST_F(DataUITest, PanelsStillToComeOpenNothingAndSayWhy) {
+TEST_F(DataUITest, APanelNameWithoutAPanelOpensNothingAndSaysWhy) {
   auto* ui = UIManager::Instance();
   const int popups = ui->GetAllTopUICount();
   engine::log::Capture log;
-  for (const char* button : {"Button_Study", "Btn_LuckSpin"}) Tap(button);
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_Study"));
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_LuckySpin"));
+  // Every HUD button has its panel now; a name without one still opens nothing and says why.
+  EXPECT_FALSE(widgets::OpenPanel("Page_NotBuiltYet"));
+  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NotBuiltYet"));
   EXPECT_EQ(ui->GetAllTopUICount(), popups);
   EXPECT_TRUE(CameraManager::Instance()->IsEnableCameraTouch());  // the world stays draggable
 
   hud->IconShow("any", 1, [] { FAIL() << "IconShow never completes"; });
   Run(2);
+}
+
+TEST_F(DataUITest, TheResearchButtonOpensTheResearchList) {
+  Tap("Button_Study");
+  Run(0.6);
+  EXPECT_TRUE(UIManager::Instance()->IsOpen("Page_Study"));
+  EXPECT_TRUE(Visible("Transform_UnLockedAreaVertical"));
 }
 
 TEST_F(DataUITest, ChildLookupAndFlyTargets) {

@@ -21,6 +21,7 @@
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/Cash.h"
@@ -333,7 +334,11 @@ TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndTheGoButtonLeadsToThem) {
   Run(0.35);
   ASSERT_EQ(events[EventID::OpenDependyItem], 1);
   EXPECT_EQ(std::any_cast<std::string>(events.sent.back().second.front()), "前厅Ⅰ");
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_Study"));
+  EXPECT_TRUE(UIManager::Instance()->IsOpen("Page_Study"));
+  auto* popup = UIManager::Instance()->GetUI<Page_StudyTanChuang>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Data().StudyUIData->ID, "前厅");
+  EXPECT_EQ(popup->_selectStudyItemData, dm()->GetStudyItemData(std::string_view("前厅Ⅰ")));
 }
 
 TEST_F(LevelUpTest, TheStaffViewSellsTheBuildingsOwnStaffMember) {

@@ -19,7 +19,7 @@ namespace {
 struct PlayThroughTest : playable::PlayableTest {};
 
 TEST_F(PlayThroughTest, FromAnEmptyStoreToABoughtUpgrade) {
-  // Until the tutorial exists the first launch skips it, as `--skip-tutorial` does.
+  // Past the first tutorial, as `--skip-tutorial` leaves it (TutorialTest plays the tutorial itself).
   world.store().SetInt(kFirstGuideKey, 1);
   LoadWorldScene();
   world.Start();

@@ -14,6 +14,7 @@
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/ResortStats.h"
 #include "game/core/GameManager.h"
+#include "game/core/LocalizationManager.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideManager.h"
 #include "game/ui/Page_DataUI.h"
@@ -122,6 +123,22 @@ TEST_F(TutorialTest, StartsOnlyOnceTheLastPopUpHasClosed) {
   EXPECT_NE(Dialogue(), nullptr) << "the welcome line";
 }
 
+TEST_F(TutorialTest, TheShippedTreeLoadsWithEveryStepKnownAndEverySettingRead) {
+  StartVeteran();
+  std::string error;
+  auto tree = engine::bt::Trees::Load("新手引导", &error);
+  ASSERT_NE(tree, nullptr) << error;
+  EXPECT_TRUE(tree->warnings().empty()) << tree->warnings().front();
+  // Every dialogue key has a text of its own in every language.
+  for (const auto& node : tree->nodes()) {
+    if (node.type != "NpcTalk") continue;
+    const std::string key = node.settings.at("DialogeKey").get<std::string>();
+    for (SystemLanguage lang : {SystemLanguage::English, SystemLanguage::Japanese, SystemLanguage::Korean,
+                                SystemLanguage::Russian, SystemLanguage::Spanish})
+      EXPECT_NE(LocalizationManager::Instance()->GetValue(key, lang), key) << key;
+  }
+}
+
 // ---- The dialogue -------------------------------------------------------------------------------
 
 TEST_F(TutorialTest, TheLineTypesWhilePausedAndTwoTapsMoveOn) {
@@ -134,8 +151,8 @@ TEST_F(TutorialTest, TheLineTypesWhilePausedAndTwoTapsMoveOn) {
   engine::Time::SetTimeScale(0);
   Run(0.5);
   const std::string typed = TextOf("Text_NpcDialoge");
-  EXPECT_GT(typed.size(), 5u) << "typing goes on while the world is paused";
-  EXPECT_LT(typed.size(), line.size());
+  // 30 characters a second, on real time: about 15 after half a second of a paused world.
+  EXPECT_NEAR(static_cast<double>(typed.size()), 15, 2) << typed;
   EXPECT_FALSE(Visible("Button_Skip"));
 
   Tap("Button_Dialoge");  // while typing: the whole line, no report
@@ -256,6 +273,21 @@ TEST_F(TutorialTest, CompletingStartsVehiclesAndRefreshesTheHUD) {
   EXPECT_TRUE(IsGuideClear(GuideID::车间区域引导));
 }
 
+TEST_F(TutorialTest, TheCameraFliesToTheTreasuryAndItsPanelShowsTheUnlockButton) {
+  StartVeteran();
+  const float speed = CameraManager::Instance()->_moveSpeed;
+  auto* tree = RunTree(R"({"type": "Sequence", "children": [
+      {"type": "CameraFocus", "BuildingID": "金库", "Speed": 40},
+      {"type": "ShowUnlockButton", "Ui": {"var": "Ui"}}]})");
+  for (int i = 0; i < 600 && tree->status() == engine::bt::Status::Running; ++i) world.Step();
+  EXPECT_EQ(tree->status(), engine::bt::Status::Success);
+  UIBase* treasury = UIManager::Instance()->GetUI("Page_Treasury");
+  ASSERT_NE(treasury, nullptr);
+  EXPECT_EQ(tree->variables().Get<UIBase*>("Ui"), treasury);
+  EXPECT_TRUE(widgets::FindActive(treasury->gameObject(), "Btn_Unlock") != nullptr);
+  EXPECT_FLOAT_EQ(CameraManager::Instance()->_moveSpeed, speed) << "the director's speed comes back after the flight";
+}
+
 TEST_F(TutorialTest, AStepWithNothingToPointAtIsSkippedWithAWarning) {
   StartVeteran();
   engine::log::Capture log;
@@ -286,9 +318,12 @@ TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
   EventLog events{EventID::FinishOneGuide};
   TutorialPlayer player;
   int64_t frames = 0;
+  bool tasksHiddenAtFirst = false;  // the HUD shows up before its task button is revealed
   while (!player.Finished() && frames < 60 * 60 * 10) {
     world.Step();
     player.Step();
+    if (!tasksHiddenAtFirst && frames % 30 == 0 && Visible("Text_MoneyNumber") && !Visible("Button_Task"))
+      tasksHiddenAtFirst = true;
     ++frames;
   }
   const double seconds = engine::Time::unscaledTime() - start;
@@ -299,9 +334,10 @@ TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
   EXPECT_EQ(world.store().GetInt(kFirstGuideKey, 0), 1);
   // Every report the tree waits for came from the game.
   const std::vector<int> steps = events.GuideSteps();
-  for (int step : {1, 2, 3, 4, 5, 6, 7, 10, 11, 17})
+  for (int step : {1, 2, 3, 4, 5, 6, 7, 10, 11, 17, 18})
     EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
   EXPECT_EQ(MapManager::Instance()->GetBuilding(BuildingID::淋浴室)->Level(), 1);
+  EXPECT_TRUE(tasksHiddenAtFirst);
   EXPECT_TRUE(Visible("Button_Task"));
   EXPECT_TRUE(Visible("Button_Study"));
   EXPECT_FALSE(Visible("Text_NpcDialoge"));

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "PlayableFixture.h"
+#include "game/core/DateUtil.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/progression/StudyManager.h"
 #include "game/progression/TipsManager.h"
+#include "game/ui/Page_DataUI.h"
 #include "game/ui/Page_Loading.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/world/BuildingBase.h"
@@ -270,6 +272,26 @@ TEST_F(UnLockTest, BusyPopupHiresAResearcherAndFinishesAResearchForDiamonds) {
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 20 - price);
   EXPECT_TRUE(StudyManager::Instance()->StudyingItemList().empty());
   EXPECT_EQ(Busy(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A start with a build running: the HUD reads the world's real numbers from the first frame on.
+TEST_F(UnLockTest, TheHudShowsTheRunningBuildAndTheIncomeFromTheStart) {
+  world.store().SetInt("BuildingLv淋浴室", 1);
+  world.store().SetInt("InBuilding温泉", 1);
+  world.store().SetString("BuildDate温泉", std::to_string(DateUtil::NowOle()));
+  StartSignedUp();
+  Page_DataUI* hud = nullptr;
+  for (int i = 0; i < 60 * 10 && !(hud = UIManager::Instance()->GetUI<Page_DataUI>()); ++i) world.Step();
+  ASSERT_NE(hud, nullptr);
+  Run(0.2);  // the restored build takes its builder once every building is set up
+  EXPECT_TRUE(Building(BuildingID::温泉)->IsBuilding());
+  EXPECT_EQ(TextOf("Text_WorkerNumber"), "0/1");
+  EXPECT_GT(dm()->AllBuildIncomeSpeed(), 0);
+  EXPECT_EQ(TextOf("Text_IcomeSpeed"), Util::NumDispose(dm()->AllBuildIncomeSpeed()) + "/m");
 }
 
 }  // namespace

@@ -129,6 +129,12 @@ const Purchase kPurchases[] = {
      [](Player& p) {
        StudyManager::Instance()->CompleteByDiamond(*p.dm()->GetStudyItemData(std::string_view("前厅Ⅰ")), 3);
      }},
+    {"a research started for money, as its panel starts it",
+     [](Player& p) { p.dm()->SetMoney(4000); },
+     [](Player& p) {
+       StudyItemData* item = p.dm()->GetStudyItemData(std::string_view("前厅Ⅰ"));
+       StudyManager::Instance()->DoStudy(*item, [&p, item] { p.dm()->UseMoney(item->Price); });
+     }},
     {"building a new building for money",
      [](Player& p) {
        p.Tap(BuildingID::淋浴室);

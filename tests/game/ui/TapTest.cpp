@@ -7,11 +7,13 @@
 
 #include "support/GameWorld.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/input/Picking.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_Playable.h"
 #include "game/ui/UIData.h"
@@ -199,6 +201,41 @@ TEST_F(TapTest, ClosingThePanelATapOpenedGlidesTheCameraBack) {
   EXPECT_NEAR(Vec3::Distance(camera->MainCamera()->gameObject()->position(), before), 0, 1e-3f);
   EXPECT_FLOAT_EQ(camera->MainCamera()->orthographicSize, 16);
   EXPECT_TRUE(camera->IsEnableCameraTouch());
+}
+
+}  // namespace
+
+namespace {
+
+// The "+" over an affordable building floats above it, outside the building's box: it is a tap
+// target of its own.
+TEST_F(TapTest, ThePlusMarkersAreTapTargets) {
+  DataManager::Instance()->SetMoney(5000);
+  for (BuildingID id : {BuildingID::淋浴室, BuildingID::停车场1}) {
+    SCOPED_TRACE(EnumName(id));
+    BuildingBase* b = B(id);
+    world.RunSeconds(1);  // the hint notices the money
+    engine::SceneObject* plus = b->gameObject()->Find("BuildTips/Root/Add");
+    ASSERT_NE(plus, nullptr);
+    ASSERT_TRUE(plus->activeInHierarchy());
+    camera->LookAt(b->gameObject()->position(), 16);
+    world.Step();
+    const Vec3 s = camera->MainCamera()->WorldToScreenPoint(plus->position());
+    auto hit = engine::input::RaycastFromScreen(*camera->MainCamera(), {s.x, s.y}, MapTapHandler::kBuildingLayerMask);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, plus);
+    const size_t before = Calls();
+    pointer.Press({s.x, s.y});
+    world.Step();
+    pointer.Release({s.x, s.y});
+    world.Step();
+    EXPECT_EQ(map->CurSelectBuilding, b);
+    world.RunSeconds(4);
+    EXPECT_EQ(Calls(), before + 1);
+    UIManager::Instance()->CloseAllUI();
+    camera->EnableCameraTouch(true);
+    world.RunSeconds(2);
+  }
 }
 
 }  // namespace
