@@ -265,4 +265,42 @@ TEST(CrashPoint, AKillJustAfterAnyCommitOfAPurchaseLeavesItWholeOrNotAtAll) {
   }
 }
 
+// Until the first tutorial is done every launch wipes the store but keeps the sign-up e-mail: a
+// kill just after any commit of that start-up leaves the e-mail (it used to be a wipe, then a
+// separate write-back).
+TEST(CrashPoint, TheFirstRunWipeKeepsTheEmailWhereverItIsKilled) {
+  ScratchDir dir("crashpoint-wipe");
+  const std::string store = dir.File("prefs.sqlite");
+  int killAt = 1;
+  for (;; ++killAt) {
+    SCOPED_TRACE("killed after commit " + std::to_string(killAt));
+    std::filesystem::remove(store);
+    std::filesystem::remove(store + "-wal");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      {
+        GameWorld world(EngineWorld::kDefaultUnixTime, 0, 1, store);
+        world.store().SetString(StoreKey::Email, "player@resort.com");
+        world.store().SetString(UserData::Money, "5000");
+        static int target = 0;
+        target = killAt;
+        sqlite3_wal_hook(static_cast<sqlite3*>(world.store().NativeHandle()), KillAt, &target);
+        world.Start();
+      }
+      _exit(kBought);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == kBought;
+    std::string error;
+    auto s = engine::Store::Open(store, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->GetString(StoreKey::Email), "player@resort.com");
+    if (finished) break;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_LT(killAt, 50);
+  }
+  EXPECT_GT(killAt, 1) << "the start-up made no commit";
+}
+
 }  // namespace
