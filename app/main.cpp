@@ -8,7 +8,10 @@
 
 #include "engine/core/Versions.h"
 #include "engine/render/Font.h"
-#include "game/core/ContentFiles.h"
+#include "game/agents/AgentTrees.h"
+#include "game/data/ContentFiles.h"
+#include "game/ui/Page_Playable.h"
+#include "game/world/WorldComponents.h"
 
 #include "AppOptions.h"
 #include "PlayShot.h"
@@ -17,8 +20,8 @@ int main(int argc, char** argv) {
   CLI::App cli{
       "Hot Spring Resort: an idle game about running a hot-spring resort.\n"
       "Exit codes: 0 done, 1 subcommand not available in this build, 2 store or content folder\n"
-      "cannot be opened, 3 start-up stopped (a content file is missing or malformed), 4 sim: a check\n"
-      "that must always hold failed (the summary says which).",
+      "cannot be opened, 3 start-up stopped (a content file is missing, malformed or breaks a rule the\n"
+      "game relies on), 4 sim: a check that must always hold failed (the summary says which).",
       "resort"};
   cli.set_version_flag("--version", [] {
     std::string text = std::string("resort ") + RESORT_VERSION + "\nruns on:";
@@ -144,7 +147,9 @@ int main(int argc, char** argv) {
 
   // A damaged install stops here, before anything opens (let alone writes) the store.
   if (std::filesystem::is_directory(common.content)) {
-    if (std::string problem = ZorviGame::CheckContentFiles(common.content); !problem.empty()) {
+    const ZorviGame::ContentNeeds needs{{ZorviGame::kWorldScene}, ZorviGame::AgentTree::All(),
+                                        ZorviGame::PlayableLayoutNames()};
+    if (std::string problem = ZorviGame::CheckContentFiles(common.content, needs); !problem.empty()) {
       std::fprintf(stderr, "resort: start-up stopped: %s (in the content folder %s)\n", problem.c_str(),
                    common.content.c_str());
       return app::kExitStartup;

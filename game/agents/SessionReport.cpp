@@ -173,8 +173,8 @@ std::string SessionSummary(const ResortSession& session, const std::string& sett
   const SessionChecks& c = session.Checks();
   s += "\nChecks\n";
   if (c.ok()) {
-    s += Line("  all hold: no queue place or station held twice or left behind, money never above the");
-    s += Line("  treasury's capacity, nobody on the map longer than %s (longest stay %s)",
+    s += Line("  all hold: no queue place or station held twice or left behind, money never grew above");
+    s += Line("  the treasury's capacity, nobody on the map longer than %s (longest stay %s)",
               Duration(session.Options().stuckAfter).c_str(), Duration(c.longestStay).c_str());
   } else {
     s += Line("  FAILED: places held twice %lld, places left behind %lld, stations left behind %lld,",

@@ -212,16 +212,17 @@ void Page_LevelUp_Item::LevelUp() {
     widgets::ShowTip("钱不够了");
     return;
   }
+  // The price, the level and the rank reward it may earn (the panel's onClick) are one transaction.
   if (!GameDataManager::WriteTogether([&] {
         dm->UseMoney(price);
         BuildingItemData->DoLevelUp();
+        if (onClick) onClick();
       })) {
     return;
   }
   if (AudioManager::Instance()->SoundVolume() == 1.0f) widgets::PlaySound("yx_levelup");
   PlayUIParticle(_btnParticle);
   PlayUIParticle(_progressParticle);
-  if (onClick) onClick();
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   if (!IsGuideClear(GuideID::新手引导)) {
     EventManager::Instance()->Send(EventID::FinishOneGuide, {GuideStep::ItemLevelledUp});

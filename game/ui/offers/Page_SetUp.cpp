@@ -136,7 +136,7 @@ void Page_SetUp::OnOpen(std::shared_ptr<IUIData> uiData) {
   if (Slider_Music) Slider_Music->SetValueWithoutNotify(audio->BGMVolume() == 1.0f ? 1.0f : 0.0f);
   if (Slider_Sound) Slider_Sound->SetValueWithoutNotify(audio->SoundVolume() == 1.0f ? 1.0f : 0.0f);
   const std::string email = GameDataManager::Instance()->GetString(StoreKey::Email, "");
-  if (!email.empty()) widgets::SetText(Text_Email, "User:" + email);
+  if (!email.empty()) widgets::SetPlainText(Text_Email, "User:" + email);
 }
 
 void Page_SetUp::MusicBtn() {

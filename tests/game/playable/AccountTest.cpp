@@ -248,6 +248,23 @@ TEST(BrowserTest, ALauncherThatFindsNoBrowserCountsAsAFailure) {
   std::filesystem::remove_all(dir);
 }
 
+// Text from the player or the store is shown as it stands: markup in the stored e-mail is not
+// obeyed (it used to draw the address big and red).
+TEST_F(SettingsTest, TheStoredEmailIsShownAsPlainText) {
+  for (const std::string email : {"<size=150><color=red>a@b.cn</color></size>", "<b>x@y.com", "<color=#ff0000>"}) {
+    SCOPED_TRACE(email);
+    world.store().SetString("Email", email);
+    Tap("Btn_SetUp");
+    Run(0.8);
+    engine::ui::Text* label = widgets::TextOf(Widget("Text_Email"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "User:" + email);
+    EXPECT_FALSE(label->richText);
+    Tap("Btn_Close");
+    Run(0.5);
+  }
+}
+
 TEST_F(SettingsTest, TheMusicButtonCounterUnlocksTheDeveloperPanel) {
   auto* gm = GameManager::Instance();
   const int unlock = AppSettings::Get().DevPanelUnlockCount;
