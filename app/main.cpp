@@ -20,10 +20,8 @@ int main(int argc, char** argv) {
   CLI::App cli{
       "Hot Spring Resort: an idle game about running a hot-spring resort.\n"
       "Exit codes: 0 done, 1 subcommand not available in this build, 2 store or content folder\n"
-      "cannot be opened, 3 start-up stopped (a content file is missing, malformed or breaks a rule the
-"
-      "game relies on), 4 sim: a check that must always hold failed (the summary says which) or an
-"
+      "cannot be opened, 3 start-up stopped (a content file is missing, malformed or breaks a rule the\n"
+      "game relies on), 4 sim: a check that must always hold failed (the summary says which) or an\n"
       "autoplay pacing target was missed, 5 autoplay: the player got stuck (the cause is printed).",
       "resort"};
   cli.set_version_flag("--version", [] {
