@@ -19,6 +19,9 @@
 #include "game/agents/ResortSession.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/PacingReport.h"
+#include "game/autoplay/StallWatch.h"
+#include "game/core/LocalizationManager.h"
+#include "game/data/TaskData.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataManager.h"
@@ -36,10 +39,6 @@ namespace app {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kStallNoIncome = 15 * 60;     // play seconds without income while something is left
-constexpr double kStallStage = 4 * 3600;
-constexpr double kStallCapped = 30 * 60;       // play seconds at a full treasury with nothing under way       // play seconds on one task stage while nothing is left to buy
-
 // Local midnight of today, as device (Unix) seconds, and the zone's offset.
 double TodayMidnight(int& offset) {
   engine::SystemWallClock system;
@@ -126,8 +125,7 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
   double tutorialEnd = -1;        // play seconds
   long long servedBase = 0;
   std::string stall;
-  double lastIncomeAt = 0, lastStageAt = 0;
-  int lastStage = 0;
+  ZorviGame::autoplay::StallWatch watch;
   std::map<std::string, int> made;
   std::string blockers;
   const auto wallStart = std::chrono::steady_clock::now();
@@ -154,12 +152,11 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
       engine::log::SetEnabled(opts.log);
       double lastIncome = 0;
       int minute = 0;
-      lastIncomeAt = playBase;  // a new session: nothing has had a chance to pay yet
+      watch.SessionStarted(playBase);
       double nextLook = 0;
       auto play = [&] { return playBase + resort.GameSeconds(); };
-      auto frame = [&] {
-        resort.Step(kFrame);
-        wall->Advance(kFrame);
+      // What the report sees after every frame.
+      auto record = [&] {
         const double t = resort.GameSeconds();
         if (t >= nextLook) {
           nextLook = t + 1;
@@ -177,7 +174,7 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
           row.capacity = dm->CurCapacity();
           row.diamonds = dm->Diamond();
           row.incomePerMinute = sample.income - lastIncome;
-          if (row.incomePerMinute > 0) lastIncomeAt = play();
+          if (row.incomePerMinute > 0) watch.Income(play());
           lastIncome = sample.income;
           row.guestsServed = servedBase + sample.guestsServed;
           row.freeBuilders = dm->WorkerNum() - static_cast<int>(ZorviGame::MapManager::Instance()->BuildingList().size());
@@ -189,18 +186,20 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
           rec.AddRow(std::move(row));
         }
       };
+      auto frame = [&] {
+        resort.Step(kFrame);
+        wall->Advance(kFrame);
+        record();
+      };
       ZorviGame::autoplay::PlayerHands hands(frame);
       ZorviGame::autoplay::AutoPlayer bot(hands, botOptions);
 
       // The loading screen first; then, for a new player, the sign-up page and the tutorial.
-      for (int i = 0; i < 60 * 10 && ZorviGame::UIManager::Instance()->IsOpen("Page_Loading") &&
-                      !hands.CanTap("Btn_Confirm");
-           ++i)
-        hands.Wait();
+      for (int i = 0; i < 60 * 10 && ZorviGame::UIManager::Instance()->IsOpen("Page_Loading"); ++i) hands.Wait();
       if (!ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) {
         while (resort.GameSeconds() < 30 && !bot.SignUp("autoplay.player@resort.com")) hands.Wait();
         ZorviGame::TutorialPlayer tutor;
-        const TutorialRun run = PlayTutorial(resort, *wall, tutor, kTutorialLimit, frame);
+        const TutorialRun run = PlayTutorial(resort, *wall, tutor, kTutorialLimit, record);
         if (!run.finished) {
           stall = "the tutorial could not be finished (waiting for " + run.waitingFor + ")";
           break;
@@ -222,39 +221,28 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
           std::printf("day %d %s  %-10s %s\n", day, Clock(wall->NowUnix(), offset).c_str(),
                       ZorviGame::autoplay::FormatPlayTime(play()).c_str(), did.c_str());
         const auto wanted = bot.Wanted();
-        const double money = ZorviGame::DataManager::Instance()->Money();
-        double cheapest = -1;
-        for (const auto& p : wanted)
-          if (cheapest < 0 || p.price < cheapest) cheapest = p.price;
-        rec.Dry(play(), !wanted.empty() && money < cheapest);
-        // Stuck: nothing the strategy can ever buy, no income, or a task stage that never ends.
-        const int stage = ZorviGame::TaskManager::Instance()->CurStateID();
-        if (stage != lastStage) {
-          lastStage = stage;
-          lastStageAt = play();
+        auto* dm = ZorviGame::DataManager::Instance();
+        ZorviGame::autoplay::StallInputs in;
+        in.play = play();
+        in.money = dm->Money();
+        in.capacity = dm->CurCapacity();
+        for (const auto& p : wanted) {
+          if (in.cheapest < 0 || p.price < in.cheapest) {
+            in.cheapest = p.price;
+            in.cheapestWhat = p.Describe();
+          }
+          in.treasuryWanted |= p.kind == ZorviGame::autoplay::Purchase::Kind::Treasury;
         }
-        const bool allMax = rec.When("everything at its maximum").has_value();
-        // Waiting for a build or a research is play, not a stall.
-        const bool underWay = !ZorviGame::MapManager::Instance()->BuildingList().empty() ||
-                              !ZorviGame::StudyManager::Instance()->StudyingItemList().empty();
-        if (!allMax && !underWay) {
-          const double capacity = ZorviGame::DataManager::Instance()->CurCapacity();
-          const bool full = ZorviGame::DataManager::Instance()->Money() >= capacity;
-          bool treasuryWanted = false;
-          for (const auto& p : wanted) treasuryWanted |= p.kind == ZorviGame::autoplay::Purchase::Kind::Treasury;
-          if (wanted.empty())
-            stall = "nothing is left that the strategy can buy, and not everything is at its maximum";
-          else if (cheapest > capacity && !treasuryWanted)
-            stall = "the treasury cannot hold the cheapest purchase (" + wanted.front().Describe() + ") and cannot be raised";
-          else if (play() - lastIncomeAt > kStallNoIncome && tutorialEnd >= 0 && !full)
-            stall = "no income for " + ZorviGame::autoplay::FormatPlayTime(play() - lastIncomeAt);
-          else if (play() - lastIncomeAt > kStallCapped && full)
-            stall = "the treasury has been full for " + ZorviGame::autoplay::FormatPlayTime(play() - lastIncomeAt) +
-                    " with nothing being built or researched";
-          else if (wanted.empty() && play() - lastStageAt > kStallStage)
-            stall = "task stage " + std::to_string(stage) + " has not moved for " +
-                    ZorviGame::autoplay::FormatPlayTime(play() - lastStageAt) + " with nothing left to buy";
-        }
+        rec.Dry(play(), in.cheapest >= 0 && in.money < in.cheapest);
+        in.everythingAtMax = rec.When("everything at its maximum").has_value();
+        in.underWay = !ZorviGame::MapManager::Instance()->BuildingList().empty() ||
+                      !ZorviGame::StudyManager::Instance()->StudyingItemList().empty();
+        in.tutorialDone = tutorialEnd >= 0;
+        auto* tasks = ZorviGame::TaskManager::Instance();
+        in.stage = tasks->CurStateID();
+        for (ZorviGame::TaskData* t : tasks->GetStateTaskDatas())
+          if (!t->IsCompleted() && !t->IsReady2Complete()) in.openTasks.push_back(ZorviGame::LocalizationManager::Instance()->GetValue(t->Des));
+        stall = watch.Check(in);
       }
       for (const auto& [k, n] : bot.Made()) made[k] += n;
       blockers = ZorviGame::autoplay::AutoPlayer::Blockers();

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-wqy-microhei xvfb xauth
+  gnuplot-nox
   libwebkit2gtk-4.1-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev

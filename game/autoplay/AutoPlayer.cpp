@@ -1,8 +1,6 @@
 #include "game/autoplay/AutoPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
@@ -71,8 +69,11 @@ bool AutoPlayer::WaitFor(const std::function<bool()>& ready, double seconds) {
 bool AutoPlayer::SignUp(const std::string& email) {
   if (!_hands.CanTap("Btn_Confirm") || !_hands.Find("InputField_Email")) return false;
   const std::string password = "hot-springs";
-  return _hands.Type("InputField_Email", email) && _hands.Type("InputField_Password", password) &&
-         _hands.Type("InputField_ConfirmPassword", password) && _hands.Tap("Btn_Confirm");
+  if (!_hands.Type("InputField_Email", email) || !_hands.Type("InputField_Password", password) ||
+      !_hands.Type("InputField_ConfirmPassword", password) || !_hands.Tap("Btn_Confirm"))
+    return false;
+  for (int i = 0; i < 60; ++i) _hands.Wait();  // the page thanks the player and closes
+  return true;
 }
 
 bool AutoPlayer::ClosePanel(const char* name) {
@@ -280,11 +281,6 @@ std::string AutoPlayer::Buy(double now) {
   const double capacity = dm->CurCapacity();
   const int free = FreeBuilders();
   const int researchers = FreeResearchers();
-  if (std::getenv("AP_DEBUG")) {
-    std::string w;
-    for (const Purchase& p : Wanted()) w += p.Describe() + "=" + std::to_string(static_cast<long>(p.price)) + " ";
-    std::fprintf(stderr, "WANT money %.0f cap %.0f free %d res %d: %s\n", money, capacity, free, researchers, w.c_str());
-  }
   for (const Purchase& p : Wanted()) {
     if (auto it = _blockedUntil.find(p.Describe()); it != _blockedUntil.end() && it->second > now) continue;
     // With everyone busy the purchase leads to the busy pop-up, worth it only to hire one more.

@@ -5,9 +5,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Offscreen.h"
-#include <cstdlib>
-#include <cstdio>
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -203,7 +200,6 @@ bool PlayerHands::TapObject(engine::SceneObject* target, uint32_t layerMask) {
     for (int i = 0; i < 40; ++i) _frame();  // the camera settles
   }
   _refusal = (target ? target->name() : std::string("nothing")) + " cannot be reached on screen";
-  if (const char* dbg = std::getenv("AP_SHOT")) { static int n = 0; std::string e; engine::render::RenderToPng(engine::Engine::Current().scene(), 540, 960, std::string(dbg) + std::to_string(n++) + ".png", &e); }
   return false;
 }
 

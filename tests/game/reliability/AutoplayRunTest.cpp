@@ -1,0 +1,45 @@
+// The player bot in its short form: an hour of play from an empty store, through the real
+// program, with the whole report written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Reliability.h"
+
+namespace {
+
+using reliability::ReadFile;
+
+TEST(AutoplayRun, AnHourFromAnEmptyStoreWritesTheWholeReport) {
+  reliability::ScratchDir dir("autoplay");
+  const std::string report = dir.File("report");
+  const auto r = reliability::Run({reliability::ResortBinary(), "--seed", "3", "autoplay", "--sessions", "2x30m", "--quiet",
+                      "--report", report},
+                     240);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("tutorial finished"), std::string::npos) << r.out;
+  for (const char* file : {"index.html", "milestones.md", "pacing.csv"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(report) / file)) << file;
+  const std::string milestones = ReadFile(std::filesystem::path(report) / "milestones.md");
+  EXPECT_NE(milestones.find("温泉 built"), std::string::npos) << milestones;
+  EXPECT_NE(milestones.find("task stage 1 finished"), std::string::npos) << milestones;
+  // A row a minute: header plus about 60.
+  const std::string csv = ReadFile(std::filesystem::path(report) / "pacing.csv");
+  EXPECT_GE(std::count(csv.begin(), csv.end(), '\n'), 58);
+  // The second session is a restart from the store: the progress of the first is there.
+  EXPECT_EQ(r.out.find("STALLED"), std::string::npos) << r.out;
+  // Charts need gnuplot, which the setup script installs.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(report) / "money.png")) << r.err;
+}
+
+TEST(AutoplayRun, BadSessionPatternsAreRefusedWithAClearMessage) {
+  for (const char* pattern : {"3", "x30m", "3x", "3x30", "0x30m", "3x-5m", "25x1h", "2x13h"}) {
+    SCOPED_TRACE(pattern);
+    const auto r = reliability::Run({reliability::ResortBinary(), "autoplay", "--sessions", pattern}, 30);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--sessions"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
