@@ -182,7 +182,7 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
               dm->ResearcherNum() - static_cast<int>(ZorviGame::StudyManager::Instance()->StudyingItemList().size());
           row.stage = ZorviGame::TaskManager::Instance()->CurStateID();
           for (auto* b : ZorviGame::MapManager::Instance()->AllBuilding)
-            if (b->Data()) row.levels[b->Data()->ID] = b->Data()->Level();
+            if (b->Data() && b->Data()->MaxLevel > 1) row.levels[b->Data()->ID] = b->Data()->Level();
           rec.AddRow(std::move(row));
         }
       };

@@ -192,3 +192,13 @@ FIRST_DAY = [(9, 120), (19, 30)]
 OTHER_DAYS = [(8, 30), (13, 30), (20, 30)]
 DAYS = 7
 WALK_SECONDS = 30           # a guest's walking between the buildings and the bus
+
+
+# Pacing targets, checked by the player bot (`resort autoplay --check`): written to
+# content/Configs/PacingTargets.json and listed in BALANCE.md.
+PACING_TARGETS = {
+    'FirstBuildingAfterTutorialMinutes': 5,    # a new building within this many minutes of the tutorial's end
+    'EveryBuildingBuiltMinutes': 120,          # every building built within this much play
+    'EveryBuildingTopRankDays': 7,             # every building at its top rank by this day (3 x 30 min a day)
+    'LongestDryStretchMinutes': 10,            # never longer without anything affordable the strategy wants
+}
