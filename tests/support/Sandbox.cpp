@@ -27,8 +27,8 @@ Sandbox::Sandbox() {
     error_ = Binary() + " is missing: build the paysandbox target";
     return;
   }
-  char pattern[] = "/tmp/paysandbox-test-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  std::string pattern = (fs::temp_directory_path() / "paysandbox-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
     error_ = "no temporary folder";
     return;
   }
