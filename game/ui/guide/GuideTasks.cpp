@@ -257,8 +257,9 @@ void Guide_ShowTip::PointAtButton() {
     case UIID::Page_Treasury:
     case UIID::Page_DataUI:
       TarGetButton = widgets::FindActive(Ui->gameObject(), ButtonName);
+      // The button's own click, with the rule of a tap (nothing while it is not interactable).
       onTap = [this] {
-        if (auto* b = TarGetButton ? TarGetButton->GetComponent<engine::ui::Button>() : nullptr) b->onClick.Invoke();
+        if (auto* b = TarGetButton ? TarGetButton->GetComponent<engine::ui::Button>() : nullptr) b->Click();
       };
       break;
     case UIID::Page_Task:
