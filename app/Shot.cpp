@@ -22,6 +22,7 @@
 #include "game/progression/GuideID.h"
 #include "game/ui/BuilderPlayer.h"
 #include "game/ui/Page_Widgets.h"
+#include "game/ui/UIData.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
@@ -107,6 +108,45 @@ int ShootTutorial(engine::Engine& engine, ZorviGame::ResortSession& resort, engi
   RunUntil(resort, wall, resort.GameSeconds() + std::max(shot.seconds, 3.0), 1.0);
   picture("done");
   return failed ? kExitEnvironment : kExitOk;
+}
+
+// The data a panel opens with for a building ID (its research group for the research pop-up).
+std::shared_ptr<ZorviGame::IUIData> PanelData(const std::string& panel, const std::string& id) {
+  using namespace ZorviGame;
+  if (panel == "Page_StudyTanChuang") {
+    auto d = std::make_shared<Page_StudyTanChuangData>();
+    d->StudyUIData = DataManager::Instance()->GetStudyUIData(std::string_view(id));
+    return d->StudyUIData ? d : nullptr;
+  }
+  BuildingBase* b = MapManager::Instance()->GetBuilding(id);
+  if (!b) return nullptr;
+  if (panel == "Page_UnLockBuilding") {
+    auto d = std::make_shared<Page_UnLockBuildingData>();
+    d->buildingBase = b;
+    return d;
+  }
+  if (panel == "Page_Treasury") {
+    auto d = std::make_shared<Page_TreasuryData>();
+    d->BuildingBase = b;
+    return d;
+  }
+  auto d = std::make_shared<Page_LevelUpData>();
+  d->BuildingBase = b;
+  return d;
+}
+
+// Opens "PANEL" or "PANEL:ID" (the panel of that building or research group); empty when done.
+std::string OpenForShot(const std::string& spec) {
+  const auto colon = spec.find(':');
+  const std::string panel = spec.substr(0, colon);
+  std::shared_ptr<ZorviGame::IUIData> data;
+  if (colon == std::string::npos) {
+    std::string error;
+    return OpenPanelForShot(panel, &error) ? std::string() : error;
+  }
+  if (!(data = PanelData(panel, spec.substr(colon + 1)))) return "nothing called " + spec.substr(colon + 1) + " for " + panel;
+  if (!ZorviGame::widgets::OpenPanel(panel, data)) return "the game has no panel " + panel;
+  return {};
 }
 
 }  // namespace
@@ -215,13 +255,21 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     settle(4);  // long enough for the glide and the panel's opening motion
   }
   if (!shot.open.empty()) {
-    if (!OpenPanelForShot(shot.open, &error)) {
-      std::fprintf(stderr, "resort shot: --open: %s\n", error.c_str());
+    if (std::string why = OpenForShot(shot.open); !why.empty()) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", why.c_str());
       return kExitEnvironment;
     }
     settle(2);  // long enough for the panel's opening motion
   }
   for (const std::string& name : shot.press) {
+    if (name.size() > 1 && name[0] == '+') {
+      if (std::string why = OpenForShot(name.substr(1)); !why.empty()) {
+        std::fprintf(stderr, "resort shot: --press %s: %s\n", name.c_str(), why.c_str());
+        return kExitEnvironment;
+      }
+      settle(2);
+      continue;
+    }
     if (name.size() > 1 && name[0] == '@') {
       auto* map = ZorviGame::MapManager::Instance();
       ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));

@@ -135,7 +135,12 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,
               wallSeconds > 0 ? resort.GameSeconds() / wallSeconds : 0.0);
   if (csv) std::printf("per-minute rows written to %s\n", sim.csv.c_str());
-  return resort.Checks().ok() ? kExitOk : kExitChecksFailed;
+  if (resort.Checks().ok()) return kExitOk;
+  // The summary went to stdout; the reason for the exit code goes where errors go.
+  const auto& problems = resort.Checks().problems;
+  std::fprintf(stderr, "resort: sim: a check that must always hold failed: %s\n",
+               problems.empty() ? "see the summary" : problems.front().c_str());
+  return kExitChecksFailed;
 }
 
 }  // namespace app

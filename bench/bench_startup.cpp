@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "game/core/ContentFiles.h"
+#include "game/data/ContentFiles.h"
 
 namespace {
 

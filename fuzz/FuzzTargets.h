@@ -150,9 +150,12 @@ inline void Tables(const uint8_t* data, size_t size) {
     case 6: CheckTable<StaffData>(text, file); break;
     case 7: CheckTable<LocalizationData>(text, file); break;
     default: {
-      // The configuration records go through the JSON reader's own conversions.
+      // The configuration records go through the game's reader, then the JSON reader's own
+      // conversions.
       try {
-        const auto j = nlohmann::ordered_json::parse(text);
+        ZorviGame::Json j;
+        std::string error;
+        if (!ZorviGame::Util::ParseJson(text, "Configs/GameConfig.json", j, error)) return;
         if (j.is_object()) {
           (void)j.get<TestConfig>();
           (void)j.get<GameConfig>();

@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/core/Engine.h"
 #include "engine/fs/Fs.h"
 #include "engine/log/Log.h"
@@ -185,6 +186,7 @@ std::string NumberPosition(std::string_view text, const std::string& why) {
 
 json ParseFile(const std::string& rel, std::string_view text) {
   try {
+    CheckJsonDepth(text);
     return json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
     throw LoadError(rel + ": " + e.what());

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/assets/JsonValue.h"
 #include "engine/fs/Fs.h"
 #include "engine/log/Log.h"
@@ -190,6 +191,7 @@ std::shared_ptr<const TreeAsset> TreeAsset::Parse(std::string name, std::string 
   a->name_ = std::move(name);
   a->file_ = std::move(file);
   try {
+    assets::CheckJsonDepth(text);
     json doc = json::parse(text.begin(), text.end());
     TreeParser(*a).Run(doc);
   } catch (const json::parse_error& e) {

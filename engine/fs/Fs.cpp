@@ -49,13 +49,25 @@ bool Exists(std::string_view rel) {
   return std::filesystem::is_regular_file(DataPath(rel), ec);
 }
 
+std::optional<std::string> ReadFileAt(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+  } catch (const std::exception&) {
+    // The stream buffer throws on a read error (a file that became a folder, a bad disk).
+    return std::nullopt;
+  }
+}
+
 std::optional<std::string> ReadText(std::string_view rel) {
-  if (!Exists(rel)) return std::nullopt;
-  std::ifstream in(DataPath(rel), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (!IsSafeRelative(rel)) return std::nullopt;
+  auto text = ReadFileAt(DataPath(rel));
+  if (text && text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
   return text;
 }
 

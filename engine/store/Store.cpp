@@ -363,6 +363,11 @@ std::string Store::GetString(const std::string& key, const std::string& def) con
   return v && v->index() == 2 ? std::get<2>(*v) : def;
 }
 
+const std::string* Store::PeekString(const std::string& key) const {
+  const Value* v = impl_->Find(key);
+  return v && v->index() == 2 ? &std::get<2>(*v) : nullptr;
+}
+
 bool Store::SetInt(const std::string& key, int32_t v) { return impl_->Set(key, Value(std::in_place_index<0>, v)); }
 bool Store::SetFloat(const std::string& key, float v) { return impl_->Set(key, Value(std::in_place_index<1>, v)); }
 bool Store::SetString(const std::string& key, const std::string& v) {

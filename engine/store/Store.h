@@ -25,6 +25,9 @@ class Store {
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
   float GetFloat(const std::string& key, float def = 0) const;
   std::string GetString(const std::string& key, const std::string& def = "") const;
+  // The stored text itself, without a copy; null when the key holds none. Valid until the next
+  // write or delete.
+  const std::string* PeekString(const std::string& key) const;
   // Writes return true once the change is on disk. On a failed write the change stays in memory
   // (the game goes on coherently), an error is logged, and the next write retries it.
   bool SetInt(const std::string& key, int32_t v);

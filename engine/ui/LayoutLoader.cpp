@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/core/Engine.h"
 #include "engine/fs/Fs.h"
 #include "engine/log/Log.h"
@@ -48,6 +49,7 @@ std::string FileOf(std::string_view name) { return "Layouts/" + std::string(name
 Parsed ParseText(std::string_view text, const std::string& source) {
   Parsed p;
   try {
+    assets::CheckJsonDepth(text);
     p.doc = std::make_shared<json>(json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true));
   } catch (const json::parse_error& e) {
     size_t line = 1, col = 1;

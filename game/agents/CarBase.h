@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animation.h"
 #include "game/agents/AIBase.h"
+#include "game/agents/AgentTrees.h"
 #include "game/world/CarManager.h"
 
 namespace ZorviGame {
@@ -51,7 +52,7 @@ class CarBase : public AIBase {
   // The kind's rules.
   virtual ZorviGame::CarType Kind() const { return ZorviGame::CarType::Bus; }
   virtual int ReadyCount() const { return 3; }
-  virtual const char* TreeName() const { return "车辆"; }
+  virtual const char* TreeName() const { return AgentTree::Vehicle; }
   // The pool name of the next passenger.
   virtual std::string PassengerPool() const;
   // "Customer" + a number drawn uniformly from first … last.
@@ -85,7 +86,7 @@ class SuperCar : public CarBase {
   void OnCreate(const std::string& poolName) override;
   ZorviGame::CarType Kind() const override { return ZorviGame::CarType::SuperCar; }
   int ReadyCount() const override { return 1; }
-  const char* TreeName() const override { return "土豪车"; }
+  const char* TreeName() const override { return AgentTree::RichMansCar; }
   std::string PassengerPool() const override { return "RichMan"; }
   PointNode* DropPoint() const override { return DropPos; }
 };
@@ -96,7 +97,7 @@ class TheShip : public CarBase {
   void OnCreate(const std::string& poolName) override;
   ZorviGame::CarType Kind() const override { return ZorviGame::CarType::TheShip; }
   int ReadyCount() const override { return 8; }
-  const char* TreeName() const override { return "theshiptree"; }
+  const char* TreeName() const override { return AgentTree::Ship; }
   std::string PassengerPool() const override;
   PointNode* DropPoint() const override { return DropPos; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/time/Routine.h"
+#include "game/agents/AgentTrees.h"
 #include "game/core/EventManager.h"
 #include "game/progression/GuideID.h"
 #include "game/world/BuildingBase.h"
@@ -68,7 +69,7 @@ void Customer::Init(PointNode* point, CarBase* car) {
   _queueFullAt.clear();
 }
 
-void Customer::LoadBehavior() { LoadTree(Rich ? "土豪" : "顾客"); }
+void Customer::LoadBehavior() { LoadTree(Rich ? AgentTree::RichMan : AgentTree::Guest); }
 
 void Customer::DoEvent(int, const EventArgs&) {}
 

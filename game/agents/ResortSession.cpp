@@ -4,18 +4,24 @@
 #include <unordered_map>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/bt/TreeAsset.h"
 #include "engine/core/Engine.h"
+#include "engine/fs/Fs.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Selectable.h"
 #include "game/agents/AgentComponents.h"
+#include "game/agents/AgentTrees.h"
 #include "game/agents/CarBase.h"
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/Customer.h"
 #include "game/agents/ResortStats.h"
 #include "game/agents/VipVisitors.h"
 #include "game/core/GameManager.h"
+#include "game/core/PoolManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/StaffData.h"
+#include "game/data/StudyItemData.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -25,6 +31,7 @@
 #include "game/world/MapManager.h"
 #include "game/world/ParkingBase.h"
 #include "game/world/WorldComponents.h"
+#include "game/world/WorldContentCheck.h"
 
 namespace ZorviGame {
 
@@ -50,6 +57,13 @@ void RaiseBuilding(BuildingBase* building, int level) {
 void ApplyMaxLevels() {
   for (BuildingBase* b : MapManager::Instance()->AllBuilding)
     if (b->Data()) RaiseBuilding(b, b->Data()->MaxLevel);
+  // The busiest resort the content allows: every item of every rank, every staff member and
+  // every research at its top as well (research through its own completion, which adds its bonus).
+  DataManager* dm = DataManager::Instance();
+  for (const auto& item : dm->GetAllBuildingItemData()) item->SetLevel(item->MaxLevel());
+  for (const auto& staff : dm->GetAllStaffData()) staff->SetLevel(staff->MaxLevel());
+  for (const auto& study : dm->StudyItemDatas())
+    if (!study->IsStudied()) study->DoStudy();
 }
 
 void UnlockAllStations() {
@@ -57,6 +71,45 @@ void UnlockAllStations() {
     for (EquipmentBase* e : b->Equipments())
       if (!e->IsUnlock) e->DoUnlock();
 }
+
+namespace {
+
+// The map against the tables, every tree the agents run against the tasks it names, and every
+// pool template built once (hidden, then thrown away): what the content files alone cannot show.
+std::string CheckLoadedContent() {
+  engine::Scene& scene = engine::Engine::Current().scene();
+  const ContentReport world = CheckWorldScene(scene, *DataManager::Instance());
+  if (!world.ok()) {
+    const ContentIssue& first = world.issues.front();
+    return std::string("Scenes/") + kWorldScene + ".json: " + first.message + " [" + first.rule + "]" +
+           (world.issues.size() > 1 ? " (and " + std::to_string(world.issues.size() - 1) + " more: run contentcheck)" : "");
+  }
+  for (const std::string& tree : AgentTree::All()) {
+    // Parsed here without the loader's own error line: the caller prints the one message.
+    const std::string rel = "Trees/" + tree + ".json";
+    const auto text = engine::fs::ReadText(rel);
+    if (!text) return rel + ": the tree file cannot be read";
+    std::string error;
+    if (!engine::bt::TreeAsset::Parse(tree, rel, *text, &error)) return error;
+  }
+  engine::SceneObject* holder = scene.CreateObject("content check");
+  holder->SetActive(false);
+  std::string error;
+  if (const PoolManager* pools = scene.FindObjectOfType<PoolManager>(true)) {
+    for (const PoolData& pool : pools->m_PoolDatas) {
+      try {
+        engine::assets::Instantiate(scene, pool.PoolName, holder);
+      } catch (const engine::assets::LoadError& e) {
+        error = e.what();
+        break;
+      }
+    }
+  }
+  scene.DestroyImmediate(holder);
+  return error;
+}
+
+}  // namespace
 
 std::string ResortSession::Start(StartupPlan plan, SessionOptions options) {
   _options = options;
@@ -66,6 +119,8 @@ std::string ResortSession::Start(StartupPlan plan, SessionOptions options) {
   } catch (const std::exception& e) {
     return e.what();
   }
+  // Before anything is stored: content that cannot work stops the start here.
+  if (std::string why = CheckLoadedContent(); !why.empty()) return "start-up stopped: " + why;
   engine::Store& store = engine::Engine::Current().store();
   if (options.completeFirstTutorial) store.SetInt(GuideKey(GuideID::新手引导), 1);
 
@@ -156,11 +211,14 @@ void ResortSession::Problem(std::string text) {
 void ResortSession::CheckInvariants() {
   DataManager* data = DataManager::Instance();
   const double money = data->Money(), capacity = data->CurCapacity();
-  if (money > capacity + 1e-6) {
+  // A store may hold more than the treasury (an older game, a smaller table): that is kept, but
+  // money must never grow while above the capacity.
+  if (money > capacity + 1e-6 && money > _lastMoney + 1e-6) {
     if (_checks.moneyOverCapacity == 0)
       Problem("money " + std::to_string(money) + " above the treasury's capacity " + std::to_string(capacity));
     ++_checks.moneyOverCapacity;
   }
+  _lastMoney = money;
   _checks.claimConflicts = ResortStats::Instance()->Conflicts();
   for (const std::string& p : ResortStats::Instance()->Problems())
     if (std::find(_checks.problems.begin(), _checks.problems.end(), p) == _checks.problems.end()) Problem(p);

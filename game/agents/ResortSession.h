@@ -13,6 +13,7 @@
 //   resort.Report();
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ struct SessionChecks {
   int64_t placeLeaked = 0;        // a place held by an agent that is gone
   int64_t stationLeaked = 0;      // a station in use by nobody on the map
   int64_t claimConflicts = 0;     // a station or place claimed while another agent held it
-  int64_t moneyOverCapacity = 0;  // frames with more money than the treasury holds
+  int64_t moneyOverCapacity = 0;  // frames in which money grew above what the treasury holds
   int64_t stuckAgents = 0;        // agents on the map longer than stuckAfter
   double longestStay = 0;         // game seconds, the longest any agent has been on the map
   std::vector<std::string> problems;  // the first ones, described
@@ -109,13 +110,14 @@ class ResortSession {
   double _danceSince = -1;
   double _lastShip = 0;
   double _nextScan = 0;
+  double _lastMoney = std::numeric_limits<double>::infinity();  // the money of the frame before
   SessionChecks _checks;
 };
 
 // Raises a building of the running map to `level` at once (as if its builds had finished, without
 // their rewards): its looks, stations and, for a parking lot, production follow.
 void RaiseBuilding(BuildingBase* building, int level);
-// Every building of the map at its maximum level.
+// Every building of the map at its maximum level, with every item, staff member and research.
 void ApplyMaxLevels();
 // Every station of every building of the map unlocked.
 void UnlockAllStations();

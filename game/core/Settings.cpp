@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/fs/Fs.h"
 #include "engine/log/Log.h"
 
@@ -18,7 +19,13 @@ std::optional<std::string> Get(std::string_view name) {
     engine::log::Warning(std::string("设置文件") + kFile + "无法读取,缺少设置:" + std::string(name));
     return std::nullopt;
   }
-  const auto j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json j;
+  try {
+    engine::assets::CheckJsonDepth(*text);
+    j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  } catch (const nlohmann::json::exception&) {
+    j = nlohmann::json::value_t::discarded;
+  }
   if (!j.is_object()) {
     engine::log::Warning(std::string("设置文件") + kFile + "格式错误,缺少设置:" + std::string(name));
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/device/Device.h"
 #include "engine/fs/Fs.h"
@@ -92,8 +93,13 @@ bool Util::ReadJson(std::string_view path, Json& out, std::string& error) {
     error = std::string(path) + ": file missing or unreadable";
     return false;
   }
+  return ParseJson(*text, path, out, error);
+}
+
+bool Util::ParseJson(std::string_view text, std::string_view path, Json& out, std::string& error) {
   try {
-    out = Json::parse(*text);
+    engine::assets::CheckJsonDepth(text);
+    out = Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     error = std::string(path) + ": " + e.what();
     return false;

@@ -52,6 +52,8 @@ class Util : public Singleton<Util> {
   static std::string GetStreamingAssetsPath(std::string_view path);
   // The whole text of the file; empty when it cannot be read.
   static std::string ReadFromStreamAssets(std::string_view path);
+  // The text parsed as the readers below do (nesting limited); `path` names it in the error.
+  static bool ParseJson(std::string_view text, std::string_view path, Json& out, std::string& error);
   // The file parsed as one JSON object of T (fields missing from the file keep T's defaults,
   // as T's from_json decides).
   template <class T>

@@ -16,9 +16,8 @@ namespace {
 
 GameDataManager& Store() { return *GameDataManager::Instance(); }
 
-// Stored numbers far outside anything the game writes are damaged and read as the default (with
-// one warning): the formulas multiply them and would overflow.
-constexpr int32_t kMaxStoredLevel = 10000;
+// Stored research buffs far outside anything the game writes are damaged and read as the default
+// (with one warning): the formulas multiply them and would overflow.
 constexpr int32_t kMaxStudyBuff = 100000;
 
 // Entry i of a list, or the empty value with an error line when the table is too short.
@@ -26,7 +25,7 @@ template <class V>
 const typename V::value_type& Entry(const V& list, int64_t i, const std::string& id, const char* field) {
   static const typename V::value_type kEmpty{};
   if (i >= 0 && static_cast<size_t>(i) < list.size()) return list[static_cast<size_t>(i)];
-  engine::log::Error("建筑数据缺少条目:" + id + "." + field + "[" + std::to_string(i) + "]");
+  Store().ErrorOnce("建筑数据缺少条目:" + id + "." + field + "[" + std::to_string(i) + "]");
   return kEmpty;
 }
 
@@ -36,7 +35,7 @@ int32_t BaseEntry(const BuildingData& b, size_t i) {
 
 }  // namespace
 
-int32_t BuildingData::Level() const { return Store().GetInt(Key(UserData::BuildingLv), 0, 0, kMaxStoredLevel); }
+int32_t BuildingData::Level() const { return Store().GetIntHeld(Key(UserData::BuildingLv), 0, 0, std::max(MaxLevel, 0)); }
 void BuildingData::SetLevel(int32_t level) { Store().SetInt(Key(UserData::BuildingLv), level); }
 double BuildingData::BuildDate() const { return Store().GetDate(Key(UserData::BuildDate)); }
 void BuildingData::SetBuildDate(double oleDate) { Store().SetDate(Key(UserData::BuildDate), oleDate); }

@@ -9,8 +9,7 @@
 namespace ZorviGame {
 
 int32_t BuildingItemData::Level() const {
-  // Far outside anything the game writes: damaged, read as 0 with one warning.
-  return GameDataManager::Instance()->GetInt(Key(UserData::BuildingItemLv), 0, 0, 10000);
+  return GameDataManager::Instance()->GetIntHeld(Key(UserData::BuildingItemLv), 0, 0, MaxLevel());
 }
 void BuildingItemData::SetLevel(int32_t level) {
   GameDataManager::Instance()->SetInt(Key(UserData::BuildingItemLv), level);

@@ -84,9 +84,11 @@ bool DataManager::SetKivPayDatas(const std::string& json) {
 // damaged value and reads as the default (with one warning).
 constexpr int32_t kMaxCount = 1000000;
 
-double DataManager::Money() const { return Store().GetDouble(UserData::Money, kDefaultMoney); }
+// A negative balance (a damaged store) reads as none; one above the treasury's capacity is kept,
+// and no income comes in until spending brings it below.
+double DataManager::Money() const { return Store().GetDoubleHeld(UserData::Money, kDefaultMoney, 0); }
 void DataManager::SetMoney(double v) { Store().SetDouble(UserData::Money, v); }
-double DataManager::Diamond() const { return Store().GetDouble(UserData::Diamond, kDefaultDiamond); }
+double DataManager::Diamond() const { return Store().GetDoubleHeld(UserData::Diamond, kDefaultDiamond, 0); }
 void DataManager::SetDiamond(double v) { Store().SetDouble(UserData::Diamond, v); }
 int32_t DataManager::WorkerNum() const { return Store().GetInt(UserData::WorkerNum, kDefaultWorkerNum, 0, kMaxCount); }
 void DataManager::SetWorkerNum(int32_t v) { Store().SetInt(UserData::WorkerNum, v); }

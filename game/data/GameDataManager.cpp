@@ -24,14 +24,10 @@ const char* TypeName(engine::Store::Type t) {
   return "?";
 }
 
-// What a read asks the store for first: values the game never stores. Any other answer is the
-// stored value, of the right type, in one look-up (the game reads some keys every frame); the
-// marker itself sends the read the long way, which tells a missing or mistyped key from it.
+// What an integer read asks the store for first: a value the game never stores. Any other answer
+// is the stored value, of the right type, in one look-up (the game reads some keys every frame);
+// the marker itself sends the read the long way, which tells a missing or mistyped key from it.
 constexpr int32_t kIntMarker = std::numeric_limits<int32_t>::min();
-const std::string& TextMarker() {
-  static const std::string marker("\x7f\x01\x7f\x02", 4);
-  return marker;
-}
 
 // The range of the platform's date type (0100-01-01 to 9999-12-31) as OLE Automation dates.
 constexpr double kOleDateMin = -657434.0;
@@ -92,6 +88,21 @@ int32_t GameDataManager::GetInt(const std::string& key, int32_t def, int32_t lo,
   return def;
 }
 
+int32_t GameDataManager::GetIntHeld(const std::string& key, int32_t def, int32_t lo, int32_t hi) const {
+  const int32_t v = GetInt(key, def);
+  if (v >= lo && v <= hi) return v;
+  const int32_t held = v < lo ? lo : hi;
+  if (_reported.insert(key + '\x1e' + std::to_string(v)).second) {
+    engine::log::Warning("存档数据超出范围:" + key + " = " + std::to_string(v) + ",按 " + std::to_string(held) +
+                         " 读取 (" + std::to_string(lo) + ".." + std::to_string(hi) + ")");
+  }
+  return held;
+}
+
+void GameDataManager::ErrorOnce(const std::string& line) const {
+  if (_reported.insert('\x1d' + line).second) engine::log::Error(line);
+}
+
 void GameDataManager::SetFloat(const std::string& key, float value) { store().SetFloat(key, value); }
 float GameDataManager::GetFloat(const std::string& key, float def) const {
   if (WrongType(key, engine::Store::Type::Float)) return def;
@@ -99,13 +110,22 @@ float GameDataManager::GetFloat(const std::string& key, float def) const {
 }
 
 void GameDataManager::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
+const std::string* GameDataManager::StoredText(const std::string& key, size_t limit) const {
+  const std::string* text = store().PeekString(key);
+  if (!text) {
+    if (store().HasKey(key)) WrongType(key, engine::Store::Type::Text);
+    return nullptr;
+  }
+  if (text->size() <= limit) return text;
+  // Told apart by its length only: hashing or copying megabytes on every read is what hurts.
+  WarnDamaged(key, "size " + std::to_string(text->size()),
+              std::to_string(text->size()) + " bytes, far more than the game ever stores there");
+  return nullptr;
+}
+
 std::string GameDataManager::GetString(const std::string& key, const std::string& def) const {
-  std::string v = store().GetString(key, TextMarker());
-  if (v != TextMarker()) return v;
-  const auto type = store().TypeOf(key);
-  if (!type) return def;
-  if (WrongType(key, engine::Store::Type::Text)) return def;
-  return v;
+  const std::string* text = StoredText(key, kMaxStoredText);
+  return text ? *text : def;
 }
 
 void GameDataManager::SetBool(const std::string& key, bool value) { store().SetInt(key, value ? 1 : 0); }
@@ -114,23 +134,31 @@ bool GameDataManager::GetBool(const std::string& key, bool def) const { return G
 void GameDataManager::SetDouble(const std::string& key, double value) { store().SetString(key, DoubleToText(value)); }
 
 double GameDataManager::GetDouble(const std::string& key, double def) const {
-  // Read every frame (the money): the default's text is only made when it is needed.
-  const std::string text = store().GetString(key, TextMarker());
-  bool stored = true;
-  if (text == TextMarker()) {
-    const auto type = store().TypeOf(key);
-    if (type && *type != engine::Store::Type::Text) WrongType(key, engine::Store::Type::Text);
-    stored = type == engine::Store::Type::Text;
-  }
-  if (stored) {
-    const auto v = TextToDouble(text);
+  // Read every frame (the money): a text is parsed once, then its value is reused while the
+  // stored text stays the same (a short text, cheap to compare).
+  if (const std::string* text = StoredText(key, kMaxNumberText)) {
+    auto& parsed = _parsed[key];
+    if (!parsed.valid || parsed.text != *text) {
+      parsed.text = *text;
+      parsed.number = TextToDouble(*text);
+      parsed.valid = true;
+    }
+    const auto& v = parsed.number;
     // "nan" and "inf" parse, but no amount of money or date is one of them.
     if (v && std::isfinite(*v)) return *v;
-    const std::string defText = DoubleToText(def);
-    if (text != defText) WarnDamaged(key, text, v ? "not a finite number" : "not a number");
+    if (*text != DoubleToText(def)) WarnDamaged(key, *text, v ? "not a finite number" : "not a number");
   }
   // The default goes through its text form like a stored value would.
   return TextToDouble(DoubleToText(def)).value_or(def);
+}
+
+double GameDataManager::GetDoubleHeld(const std::string& key, double def, double lo) const {
+  const double v = GetDouble(key, def);
+  if (v >= lo) return v;
+  if (_reported.insert(key + '\x1e' + DoubleToText(v)).second) {
+    engine::log::Warning("存档数据超出范围:" + key + " = " + DoubleToText(v) + ",按 " + DoubleToText(lo) + " 读取");
+  }
+  return lo;
 }
 
 void GameDataManager::SetDate(const std::string& key, double oleDate) { SetDouble(key, oleDate); }

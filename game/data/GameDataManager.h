@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/store/Store.h"
 #include "game/core/Singleton.h"
 
@@ -29,8 +32,11 @@ class GameDataManager : public Singleton<GameDataManager> {
  public:
   void SetInt(const std::string& key, int32_t value);
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
-  // A stored integer outside [lo, hi] is damaged: it reads as def (levels, counts, percents).
+  // A stored integer outside [lo, hi] is damaged: it reads as def (counts, percents).
   int32_t GetInt(const std::string& key, int32_t def, int32_t lo, int32_t hi) const;
+  // A stored integer outside [lo, hi] is held to the nearer end, with one warning (levels: one
+  // above the table reads as the top level, not as a level the tables know nothing of).
+  int32_t GetIntHeld(const std::string& key, int32_t def, int32_t lo, int32_t hi) const;
   void SetFloat(const std::string& key, float value);
   float GetFloat(const std::string& key, float def = 0) const;
   void SetString(const std::string& key, const std::string& value);
@@ -39,6 +45,13 @@ class GameDataManager : public Singleton<GameDataManager> {
   bool GetBool(const std::string& key, bool def = false) const;
   void SetDouble(const std::string& key, double value);
   double GetDouble(const std::string& key, double def = 0) const;
+  // Below lo reads as lo, with one warning (a balance is never negative).
+  double GetDoubleHeld(const std::string& key, double def, double lo) const;
+
+  // The longest texts the game stores: a number, and anything (a record, the e-mail). A longer
+  // stored text is damaged and reads as the default (with one warning).
+  static constexpr size_t kMaxNumberText = 64;
+  static constexpr size_t kMaxStoredText = 1 << 20;
 
   // Dates: OLE Automation dates of local time (DateUtil.h converts). A missing date reads as now.
   void SetDate(const std::string& key, double oleDate);
@@ -52,9 +65,11 @@ class GameDataManager : public Singleton<GameDataManager> {
   // Missing or empty text -> def; text that is not valid JSON for T -> def and one warning.
   template <class T>
   T GetObject(const std::string& key, T def) const {
-    const std::string text = GetString(key, "");
-    if (text.empty()) return def;
+    const std::string* stored = StoredText(key, kMaxStoredText);
+    if (!stored || stored->empty()) return def;
+    const std::string& text = *stored;
     try {
+      engine::assets::CheckJsonDepth(text);
       const Json j = Json::parse(text);
       // The reader converts numbers with plain casts; one out of range would be garbage.
       if (std::string why = OutOfRangeNumber(j); !why.empty()) {
@@ -85,6 +100,9 @@ class GameDataManager : public Singleton<GameDataManager> {
 
   static engine::Store& store();
 
+  // Logs an error line the first time this run only (a lookup past a table, read every frame).
+  void ErrorOnce(const std::string& line) const;
+
  private:
   // Stored records hold 32-bit numbers only (levels, prices, times, percents): the first number
   // of `j` outside that range, described; empty when there is none.
@@ -93,7 +111,16 @@ class GameDataManager : public Singleton<GameDataManager> {
   void WarnDamaged(const std::string& key, const std::string& value, const std::string& why) const;
   // True (after one warning) when the key holds a value of another type than `want`.
   bool WrongType(const std::string& key, engine::Store::Type want) const;
+  // The stored text of the key without a copy; null (after one warning where it is damaged)
+  // when there is none, it is of another type, or it is longer than `limit`.
+  const std::string* StoredText(const std::string& key, size_t limit) const;
 
+  struct ParsedNumber {
+    std::string text;
+    std::optional<double> number;
+    bool valid = false;
+  };
+  mutable std::unordered_map<std::string, ParsedNumber> _parsed;
   mutable std::unordered_set<std::string> _reported;
 };
 

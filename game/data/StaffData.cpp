@@ -8,8 +8,7 @@
 namespace ZorviGame {
 
 int32_t StaffData::Level() const {
-  // Far outside anything the game writes: damaged, read as 0 with one warning.
-  return GameDataManager::Instance()->GetInt(UserData::StaffLv + ID, 0, 0, 10000);
+  return GameDataManager::Instance()->GetIntHeld(UserData::StaffLv + ID, 0, 0, MaxLevel());
 }
 void StaffData::SetLevel(int32_t level) { GameDataManager::Instance()->SetInt(UserData::StaffLv + ID, level); }
 
@@ -22,18 +21,18 @@ int32_t StaffData::CurPrice() const {
 int32_t StaffData::Cur(const std::vector<int32_t>& list, const char* field) const {
   const int32_t level = Level();
   if (level >= 0 && static_cast<size_t>(level) < list.size()) return list[static_cast<size_t>(level)];
-  engine::log::Error("员工数据缺少条目:" + ID + "." + field + "[" + std::to_string(level) + "]");
+  GameDataManager::Instance()->ErrorOnce("员工数据缺少条目:" + ID + "." + field + "[" + std::to_string(level) + "]");
   return 0;
 }
 
 int32_t StaffData::Next(const std::vector<int32_t>& list, const char* field) const {
   if (IsMaxLevel()) {
-    engine::log::Error("员工已满级:" + ID);
+    GameDataManager::Instance()->ErrorOnce("员工已满级:" + ID);
     return 0;
   }
   const int32_t next = Level() + 1;
   if (next >= 0 && static_cast<size_t>(next) < list.size()) return list[static_cast<size_t>(next)];
-  engine::log::Error("员工数据缺少条目:" + ID + "." + field + "[" + std::to_string(next) + "]");
+  GameDataManager::Instance()->ErrorOnce("员工数据缺少条目:" + ID + "." + field + "[" + std::to_string(next) + "]");
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/assets/JsonDepth.h"
 #include "engine/fs/Fs.h"
 
 namespace ZorviGame {
@@ -25,11 +26,7 @@ TableReader DataFolderReader() {
 TableReader DirectoriesReader(std::vector<std::string> folders) {
   return [folders = std::move(folders)](std::string_view rel) -> std::optional<std::string> {
     for (const auto& dir : folders) {
-      std::ifstream in(dir + "/" + std::string(rel), std::ios::binary);
-      if (!in) continue;
-      std::ostringstream s;
-      s << in.rdbuf();
-      return s.str();
+      if (auto text = engine::fs::ReadFileAt(dir + "/" + std::string(rel))) return text;
     }
     return std::nullopt;
   };
@@ -37,11 +34,6 @@ TableReader DirectoriesReader(std::vector<std::string> folders) {
 
 std::string TablePath(std::string_view table) { return "JsonData/" + std::string(table) + ".json"; }
 
-namespace table_detail {
-
-namespace {
-
-// Line and column (in characters, from 1) of a byte offset into the text.
 std::string LineColumn(std::string_view text, size_t byte) {
   byte = std::min(byte, text.size());
   size_t line = 1, col = 1;
@@ -57,6 +49,10 @@ std::string LineColumn(std::string_view text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+namespace table_detail {
+
+namespace {
+
 std::string Describe(const Json& v) {
   std::string s = v.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
@@ -68,6 +64,7 @@ std::string Describe(const Json& v) {
 bool ParseArray(std::string_view text, const std::string& file, Json& out,
                 std::optional<TableError>& error) {
   try {
+    engine::assets::CheckJsonDepth(text);
     out = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
     // The reader's message repeats its own position; keep only the part after the last ':'.

@@ -17,6 +17,9 @@
 
 namespace ZorviGame {
 
+// "line 3, column 14" (characters, from 1) of a byte offset into the text.
+std::string LineColumn(std::string_view text, size_t byte);
+
 struct TableError {
   std::string file;      // "JsonData/Building.json"
   std::string position;  // "line 3, column 14" or "row 2 (ID \"前厅\"), field Price[3]"; may be empty

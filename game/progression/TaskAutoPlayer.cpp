@@ -19,7 +19,6 @@ void TaskAutoPlayer::Step(double now) {
     if (tasks->CanOpenStateChest()) {
       const int stage = tasks->CurStateID();
       tasks->CompleteStateTask();
-      DataManager::Instance()->AddDiamond(TaskManager::kChestDiamonds);
       tasks->GetStateTaskDatas();
       _finished.push_back({stage, now});
       progress = true;

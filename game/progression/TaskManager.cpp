@@ -48,19 +48,30 @@ int TaskManager::CompletedCount() const {
 }
 
 void TaskManager::CompleteStateTask() {
+  // The stage's chest pays with the step to the next stage, in one transaction.
+  if (!GameDataManager::WriteTogether([&] {
+        GameDataManager::Instance()->SetInt(UserData::TaskStateID, _curStateID + 1);
+        DataManager::Instance()->AddDiamond(kChestDiamonds);
+      })) {
+    return;
+  }
   ++_curStateID;
-  GameDataManager::Instance()->SetInt(UserData::TaskStateID, _curStateID);
   EventManager::Instance()->Send(EventID::RefreshTaskUI, {});
 }
 
 bool TaskManager::CollectTask(TaskData& data) {
   if (data.IsCompleted() || !data.IsReady2Complete()) return false;
   DataManager* dm = DataManager::Instance();
-  if (data.RewardType == 1)
-    dm->AddMoney(data.Reward);
-  else
-    dm->AddDiamond(data.Reward);
-  data.OnTaskComplete();
+  // The reward and the task's completion go together: a kill between would pay it twice.
+  if (!GameDataManager::WriteTogether([&] {
+        if (data.RewardType == 1)
+          dm->AddMoney(data.Reward);
+        else
+          dm->AddDiamond(data.Reward);
+        data.OnTaskComplete();
+      })) {
+    return false;
+  }
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   return true;
 }

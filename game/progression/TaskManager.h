@@ -40,7 +40,8 @@ class TaskManager : public Singleton<TaskManager> {
   int CompletedCount() const;
 
   void CompleteTask(TaskData& data) { data.OnTaskComplete(); }
-  // On to the next stage: stores it and posts RefreshTaskUI. The list is refilled by the caller.
+  // On to the next stage, paying the stage's chest (kChestDiamonds) in the same transaction:
+  // stores both and posts RefreshTaskUI. The list is refilled by the caller.
   void CompleteStateTask();
 
   // Pays a ready task's reward (money through the treasury cap for RewardType 1, else diamonds),

@@ -21,6 +21,7 @@
 #include "game/progression/GuideID.h"
 #include "game/ui/FlyIcons.h"
 #include "game/ui/Page_LevelUp_Item.h"
+#include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
@@ -367,7 +368,13 @@ void Page_LevelUp::BuildUpgrade() {
     return;
   }
   // The builder-busy panel opens when the map has no free builder; nothing is spent then.
-  if (!b->DoBuild(false, [dm, price] { dm->UseMoney(price); })) return;
+  // Paying, starting and flagging the build are one transaction.
+  if (!b->DoBuild(false, [b, dm, price] {
+        dm->UseMoney(price);
+        GameDataManager::Instance()->SetBool(Page_UnLockBuilding::StateKey(*b), true);
+      })) {
+    return;
+  }
   Show(W("Transform_CanUpWaitTime"), true);
   Show(W("Btn_RankCanUp"), false);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
@@ -388,7 +395,7 @@ void Page_LevelUp::WaitBuilding(int maxCd, int curCd) {
     _fillTween = engine::ui::DOFillAmount(fill, 1, static_cast<float>(std::max(curCd, 0)))
                      .SetEase(engine::tween::Ease::Linear);
   }
-  GameDataManager::Instance()->SetBool(b->gameObject()->name() + StoreKey::BuildingStateSuffix, true);
+  GameDataManager::Instance()->SetBool(Page_UnLockBuilding::StateKey(*b), true);
   auto show = [this](int second) {
     const int price = Util::Second2Diamond(second);
     widgets::SetText(W("Text_CanUpCostDiamon"), std::to_string(price));

@@ -70,4 +70,17 @@ void RegisterPlayablePanels() {
   UIManager::RegisterPanel<Page_StudyTanChuang>();
 }
 
+std::vector<std::string> PlayableLayoutNames() {
+  // The panels above that are built from a layout of their own (not Page_LevelupItem, nor
+  // Page_NoDiamon2), and the rows they fill their lists with.
+  return {Page_Loading::Name,        Page_ACCOUNT::Name,   Page_SetUp::Name,
+          Page_DataUI::Name,         Page_LevelUp::Name,   Page_UnLockBuilding::Name,
+          Page_UnLockBuilding_QueueIsFull::Name,           Page_Treasury::Name,
+          Page_RichMan::Name,        Page_TheShip::Name,   Page_NoDiamon::Name,
+          Page_NoMoney::Name,        Page_Task::Name,      Page_ShopUI::Name,
+          UIPayment::Name,           PayMethodDialog::Name, Page_Guide::Name,
+          Page_MaskPanel::Name,      Page_ShowTip::Name,   Page_LevelUp_Item::kPoolName,
+          Page_TaskItem::kPoolName};
+}
+
 }  // namespace ZorviGame

@@ -279,9 +279,9 @@ void Page_StudyTanChuang::BtnOnClick() {
         widgets::ShowTip("钱不够了");
         return;
       }
-      // The busy pop-up opens when every researcher is at work; nothing is spent then.
-      if (!StudyManager::Instance()->DoStudy(*item)) return;
-      dm->UseMoney(item->Price);
+      // The busy pop-up opens when every researcher is at work; nothing is spent then. The price
+      // is paid in the transaction that starts the research.
+      if (!StudyManager::Instance()->DoStudy(*item, [dm, item] { dm->UseMoney(item->Price); })) return;
       _selectStudyItemState = StudyItemState::Studying;
       StartCountdown();
       break;

@@ -233,7 +233,6 @@ void Page_Task::OnClickBaoxiang() {
     if (_chest) _chest->Play("open", [this] {
       if (_chest) _chest->Play("stand2");
     });
-    DataManager::Instance()->AddDiamond(TaskManager::kChestDiamonds);
     TaskManager::Instance()->GetStateTaskDatas();
     engine::Routines::Delay(root, kFlyDelay - kOpenDelay, [this] { CashGetAni(kFlyCount); });
     engine::Routines::Delay(root, kStopDelay - kOpenDelay, [this] {

@@ -191,9 +191,14 @@ void Page_Treasury::BuildUpgrade() {
     return;
   }
   // The busy pop-up opens when no builder is free; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  // Paying, starting and flagging the build are one transaction.
+  if (!b->DoBuild(false, [b, dm, price] {
+        dm->UseMoney(price);
+        GameDataManager::Instance()->SetBool(Page_UnLockBuilding::StateKey(*b), true);
+      })) {
+    return;
+  }
   widgets::SetActive(W("Transform_CanUpWaitTime"), true);
-  dm->UseMoney(price);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   state = TreasuryState::Uping;
   widgets::SetActive(W("Btn_RankCanUp"), false);

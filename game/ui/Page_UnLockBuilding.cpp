@@ -144,13 +144,16 @@ void Page_UnLockBuilding::BuildingLevelup() {
     MoreMoneyIsBuilding();
     return;
   }
-  // The busy pop-up opens when no builder is free; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  // The busy pop-up opens when no builder is free; nothing is spent then. Paying, starting and
+  // flagging the build are one transaction.
+  if (!b->DoBuild(false, [&] {
+        dm->UseMoney(price);
+        store->SetBool(StateKey(*b), true);
+      })) {
+    return;
+  }
   if (!IsGuideClear(GuideID::新手引导))
     EventManager::Instance()->Send(EventID::FinishOneGuide, {GuideStep::BuildStartedWithMoney});
-  // Paying and flagging the build belong together.
-  dm->UseMoney(price);
-  store->SetBool(StateKey(*b), true);
   isCountDown = true;
   if (!_countdown.Running()) Wait(data->CurBuildTime(), data->RemainingTime());
   ShowBlock(kCountdownBlock);

@@ -40,6 +40,13 @@ void SetText(engine::SceneObject* o, std::string text) {
   if (auto* t = TextOf(o); t && t->GetText() != text) t->SetText(std::move(text));
 }
 
+void SetPlainText(engine::SceneObject* o, std::string text) {
+  if (auto* t = TextOf(o)) {
+    t->richText = false;
+    if (t->GetText() != text) t->SetText(std::move(text));
+  }
+}
+
 std::string GetText(engine::SceneObject* o) {
   auto* t = TextOf(o);
   return t ? t->GetText() : std::string();

@@ -37,6 +37,8 @@ T* Get(engine::SceneObject* root, std::string_view name) {
 engine::ui::Text* TextOf(engine::SceneObject* o);
 // Writes the label only when the text differs from what it shows.
 void SetText(engine::SceneObject* o, std::string text);
+// For text from the player or the store: shown as it is, markup and all, never interpreted.
+void SetPlainText(engine::SceneObject* o, std::string text);
 std::string GetText(engine::SceneObject* o);
 void SetFill(engine::SceneObject* o, float amount);
 void SetActive(engine::SceneObject* o, bool on);

@@ -76,9 +76,12 @@ void RegisterWorldComponents();
 // and UI parts, the world, the game's UI pieces and the agents (idempotent).
 void RegisterContentComponents();
 
+// The resort map's scene.
+inline constexpr const char* kWorldScene = "Resort";
+
 // Registers the content types and loads content/Scenes/<name>.json into the current scene.
 // Throws engine::assets::LoadError (file and position) when the scene cannot be built.
-std::vector<engine::SceneObject*> LoadWorldScene(std::string_view name = "Resort");
+std::vector<engine::SceneObject*> LoadWorldScene(std::string_view name = kWorldScene);
 
 // Sets the world up once the game's start-up has run (the store is settled and the tables are
 // loaded): the map sets up every building, then the vehicle manager takes its nodes and lots.

@@ -101,16 +101,23 @@ void Page_LuckySpin::SpinEnded() {
   if (RandomNum < 0 || RandomNum >= static_cast<int>(RewardList.size())) return;
   if (RewardList[RandomNum] && RewardList[RandomNum]->childCount() > 0) RewardList[RandomNum]->GetChild(0)->SetActive(true);
   DataManager* dm = DataManager::Instance();
-  dm->UseLuckySpinNum();
+  const RewardLuckySPin& prize = PriceList[RandomNum];
+  // The spin used, its prize and the won slice are one transaction.
+  auto won = luckySpinData;
+  won.ItemList.push_back(RandomNum);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseLuckySpinNum();
+        if (prize.Type != 0)
+          dm->AddDiamond(prize.Reward);
+        else
+          dm->AddMoney(prize.Reward);
+        GameDataManager::Instance()->SetObject(StoreKey::SpinData, won);
+      })) {
+    return;
+  }
+  luckySpinData = std::move(won);
   engine::log::Info("转完了一次");
   UpdataInfo();
-  const RewardLuckySPin& prize = PriceList[RandomNum];
-  if (prize.Type != 0)
-    dm->AddDiamond(prize.Reward);
-  else
-    dm->AddMoney(prize.Reward);
-  luckySpinData.ItemList.push_back(RandomNum);
-  GameDataManager::Instance()->SetObject(StoreKey::SpinData, luckySpinData);
   widgets::PlaySound("yx_complete1");
 }
 

@@ -4,6 +4,7 @@
 #include "game/agents/VipVisitors.h"
 #include "game/core/GameManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/GameDataManager.h"
 #include "game/services/ads/SDKManager.h"
 #include "game/ui/FlyIcons.h"
 
@@ -36,8 +37,12 @@ void Page_RichMan::GetMoney() {
 void Page_RichMan::GetMoney_Diamond() {
   DataManager* dm = DataManager::Instance();
   if (dm->Diamond() < kDiamondPrice || canClose) return;
-  dm->UseDiamond(kDiamondPrice);
-  dm->AddMoney(money);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseDiamond(kDiamondPrice);
+        dm->AddMoney(money);
+      })) {
+    return;
+  }
   CashGetAni(widgets::kCoinPool, MoneyPos, MoneyFly, kCoinCount, [this] { CloseUI(); });
 }
 

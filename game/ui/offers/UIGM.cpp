@@ -182,8 +182,10 @@ void UIGM::SetDiamond() {
     return;
   }
   DataManager* dm = DataManager::Instance();
-  dm->UseDiamond(dm->Diamond());
-  dm->AddDiamond(value);
+  GameDataManager::WriteTogether([&] {
+    dm->UseDiamond(dm->Diamond());
+    dm->AddDiamond(value);
+  });
   widgets::SetText(txtTips, "钻石设置成功:" + text);
 }
 

@@ -62,7 +62,7 @@ TEST(DataManagerTest, SpendingAndCountersPostRefresh) {
   auto* dm = w.dm();
   EventCounter events{EventID::RefreshDataUI};
   dm->UseMoney(2500);  // not checked: callers test first
-  EXPECT_EQ(dm->Money(), -500);
+  EXPECT_EQ(dm->Money(), 0);  // a negative balance reads as none
   dm->AddDiamond(2.5);
   dm->UseDiamond(1);
   EXPECT_EQ(dm->Diamond(), 11.5);

@@ -131,7 +131,7 @@ TEST_F(ProgressRecordsTest, StoredFormKeepsTableFieldsInOrder) {
 TEST_F(ProgressRecordsTest, TaskProgressFollowsLevels) {
   w.Tables({{"Task", R"([
     {"ID": "task_1", "Type": 1, "TargetID": "温泉", "NeedCount": 1},
-    {"ID": "task_2", "Type": 2, "TargetID": "温泉", "NeedCount": 3},
+    {"ID": "task_2", "Type": 2, "TargetID": "温泉", "NeedCount": 2},
     {"ID": "task_3", "Type": 3, "TargetID": "温泉单价1", "NeedCount": 2},
     {"ID": "task_4", "Type": 4, "TargetID": "温泉", "NeedCount": 0},
     {"ID": "task_5", "Type": 4, "TargetID": "温泉", "NeedCount": 1}
@@ -139,10 +139,10 @@ TEST_F(ProgressRecordsTest, TaskProgressFollowsLevels) {
   auto task = [&](const char* id) { return w.dm()->GetTaskData(id); };
   auto* spa = w.dm()->GetBuildingData("温泉");
   EXPECT_FALSE(task("task_1")->IsReady2Complete());
-  spa->SetLevel(3);  // reached before the task is even looked at: ready at once
+  spa->SetLevel(2);  // reached before the task is even looked at: ready at once
   EXPECT_TRUE(task("task_1")->IsReady2Complete());
   EXPECT_TRUE(task("task_2")->IsReady2Complete());
-  EXPECT_EQ(task("task_2")->CurCount(), 3);
+  EXPECT_EQ(task("task_2")->CurCount(), 2);
   EXPECT_EQ(task("task_3")->CurCount(), 0);
   w.dm()->GetBuildingItemData("温泉单价1")->SetLevel(2);
   EXPECT_TRUE(task("task_3")->IsReady2Complete());
@@ -178,7 +178,7 @@ TEST_F(ProgressRecordsTest, StaffLevelsAndSkills) {
   EXPECT_EQ(staff->NextWorkSpeedBuff(), 0);
   EXPECT_EQ(staff->NextPriceBuff(), 0);
   EXPECT_EQ(staff->NextBuildTimeBuff(), 0);
-  EXPECT_EQ(cap.Count(engine::log::Level::Error), 4);
+  EXPECT_EQ(cap.Count(engine::log::Level::Error), 1);  // once, however often it is asked
   EXPECT_TRUE(cap.Contains("员工已满级:前厅员工"));
 
   EXPECT_EQ(staff->GetStaffSkill(StaffSkillType::IncreasedRevenue), &staff->RevenueBuff);

@@ -364,9 +364,10 @@ TEST_F(TaskTest, OpeningTheChestCompletesTheStageAndListsTheNext) {
   EXPECT_EQ(freeAds(), 1);
   EXPECT_EQ(world.store().GetInt(UserData::TaskStateID, 0), 2);
   EXPECT_TRUE(panel->canClose);
-  EXPECT_EQ(dm()->Diamond(), diamonds) << "the diamonds come 0.1 s after the press";
-  Run(0.1);
+  // Stored with the stage in one transaction (a kill in between would lose them); the chest
+  // opens 0.1 s later and shows them flying in.
   EXPECT_DOUBLE_EQ(dm()->Diamond(), diamonds + TaskManager::kChestDiamonds);
+  Run(0.1);
   EXPECT_TRUE(panel->Chest()->Animator()->IsInState("open"));
   Tap("Btn_Close");
   EXPECT_EQ(Panel(), panel) << "the close button waits while the chest opens";

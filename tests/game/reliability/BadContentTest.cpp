@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -12,7 +14,7 @@
 
 #include "Reliability.h"
 #include "engine/log/Log.h"
-#include "game/core/ContentFiles.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/DataManager.h"
 #include "support/GameWorld.h"
 
@@ -114,6 +116,101 @@ TEST_F(BadContent, EveryDamagedFileStopsStartUpWithOneMessageAndLeavesTheStoreAl
       EXPECT_FALSE(fs::exists(store_ + "-wal") || fs::exists(store_ + "-journal"));
     }
   }
+}
+
+// Damage that is still well-formed JSON, or not a file at all: start-up stops with one line that
+// names the file and what is wrong (the place where the file has one), exit code 3, and the store
+// is left alone. Before, a folder aborted the game, and the rest started a game that did nothing.
+TEST_F(BadContent, ContentTheCodeCannotUseStopsStartUpLikeAMalformedFile) {
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  // The item rows name a building that has no row.
+  const auto strayItem = [](std::string text) {
+    const size_t at = text.find("\"BuildingID\": \"");
+    if (at != std::string::npos) text.insert(at + 15, "Nowhere");
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string rel;
+    // The damaged file from the original; none: a folder in place of the file.
+    std::optional<std::function<std::string(const std::string&)>> damage;
+    const char* mentions;         // a piece of the message besides the file
+    const char* named = nullptr;  // the file the message names, when not the damaged one
+  };
+  const auto is = [](std::string text) { return [text](const std::string&) { return text; }; };
+  const Case cases[] = {
+      {"a folder for a table", "JsonData/Building.json", std::nullopt, "folder"},
+      {"a folder for the texts", "JsonData/Localization.json", std::nullopt, "folder"},
+      {"a folder for the settings", "Configs/Settings.json", std::nullopt, "folder"},
+      {"a folder for the app settings", "Configs/AppSettings.json", std::nullopt, "folder"},
+      {"a folder for a tree", "Trees/车辆.json", std::nullopt, "folder"},
+      {"a folder for a layout", "Layouts/Page_DataUI.json", std::nullopt, "folder"},
+      {"a folder for the scene", "Scenes/Resort.json", std::nullopt, "folder"},
+      {"a folder for a template", "Prefabs/Bus1.json", std::nullopt, "folder"},
+      {"a table nested 50,000 deep", "JsonData/Task.json", is(deep), "nesting"},
+      {"an empty building table", "JsonData/Building.json", is("[]"), "no row"},
+      {"an item of a building that does not exist", "JsonData/BuildingItem.json", strayItem, "Nowhere",
+       "JsonData/Building.json"},  // found from the building's side: its item belongs elsewhere
+      {"an empty layout", "Layouts/Page_DataUI.json", is("{}"), "empty"},
+      {"a scene without objects", "Scenes/Resort.json", is(R"({"objects": []})"), "objects"},
+      {"a tree without a root", "Trees/顾客.json", is(R"({"variables": []})"), "root"},
+      {"a tree with a task nobody knows", "Trees/车辆.json", is(R"({"root": {"type": "NoSuchTask"}})"), "NoSuchTask"},
+      {"a template with a component nobody knows", "Prefabs/Bus1.json",
+       is(R"({"components": [{"type": "NoSuchComponent"}]})"), "NoSuchComponent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = content_ / c.rel;
+    const std::string original = ReadFile(file);
+    RunResult r;
+    if (c.damage) {
+      const std::string damaged = (*c.damage)(original);
+      ASSERT_NE(damaged, original);
+      r = RunWith(c.rel, damaged);
+    } else {
+      fs::remove(file);
+      fs::create_directory(file);
+      fs::copy_file(base_, store_, fs::copy_options::overwrite_existing);
+      r = reliability::Run({ResortBinary(), "sim", "--content", content_.string(), "--store", store_, "--seconds", "2"});
+      fs::remove(file);
+      WriteFile(file, original);
+    }
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exitCode, kExitStartup) << r.err;
+    std::vector<std::string> naming;
+    for (const auto& line : Lines(r.err))
+      if (line.find(c.named ? c.named : c.rel) != std::string::npos) naming.push_back(line);
+    ASSERT_EQ(naming.size(), 1u) << r.err;
+    EXPECT_NE(naming[0].find(c.mentions), std::string::npos) << naming[0];
+    EXPECT_TRUE(ReadFile(store_) == baseBytes_) << "the store changed";
+  }
+}
+
+// The settings hold keys and tokens: an error about them gives the place, never their text.
+TEST_F(BadContent, AMalformedSettingsFileIsNamedWithoutQuotingIt) {
+  for (const std::string broken : {R"({"AttributionDevKey": "s3cr3t: k3y", oops})", R"({"Token": "s3cr3t: k3y" "Host": 1})",
+                                   R"({"Token": "s3cr3t: k3y", "N": 1e999})"}) {
+    SCOPED_TRACE(broken);
+    const RunResult r = RunWith("Configs/Settings.json", broken);
+    EXPECT_EQ(r.exitCode, kExitStartup) << r.err;
+    EXPECT_NE(r.err.find("Configs/Settings.json: line 1, column "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("k3y"), std::string::npos) << r.err;
+  }
+}
+
+// A configuration record nested past any real file is refused with its position instead of
+// overflowing the stack; the game goes on with the record's defaults.
+TEST_F(BadContent, ADeeplyNestedConfigurationRecordIsRefusedNotACrash) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "{\"a\":";
+  text += "1" + std::string(50000, '}');
+  const RunResult r = RunWith("Configs/GameConfig.json", text);
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("Configs/GameConfig.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nesting deeper than"), std::string::npos) << r.err;
 }
 
 // The two configuration records are optional: a broken one is named once, with its position, and

@@ -20,14 +20,19 @@
 #include "game/data/UserData.h"
 #include "game/progression/GuideID.h"
 #include "game/progression/StudyManager.h"
+#include "game/progression/TaskManager.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Loading.h"
 #include "game/ui/Page_Playable.h"
+#include "game/ui/Page_Treasury.h"
+#include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/offers/Page_RichMan.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
+#include "game/world/MapTapHandler.h"
 #include "game/world/WorldComponents.h"
 #include "support/GameWorld.h"
 
@@ -59,6 +64,17 @@ struct Player {
     for (int i = 0; i < 60 * 20 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
     world.RunSeconds(0.5);
     return UIManager::Instance()->GetUI<Page_LevelUp>();
+  }
+  // A tap on a building on the map: the camera glides there and its panel opens.
+  void Tap(BuildingID id) {
+    BuildingBase* b = MapManager::Instance()->GetBuilding(id);
+    MapTapHandler::Install(MapManager::Instance())->Tap(b);
+    world.RunSeconds(3);
+  }
+  // Brings the task's goal within reach (its building or item level).
+  void Ready(const TaskData& task) {
+    if (BuildingData* b = dm()->GetBuildingData(std::string_view(task.TargetID))) b->SetLevel(b->MaxLevel);
+    if (BuildingItemData* i = dm()->GetBuildingItemData(std::string_view(task.TargetID))) i->SetLevel(i->MaxLevel());
   }
   void MaxItems(BuildingID id) {
     for (const auto& item : Data(id)->CurItems()) {
@@ -113,17 +129,59 @@ const Purchase kPurchases[] = {
      [](Player& p) {
        StudyManager::Instance()->CompleteByDiamond(*p.dm()->GetStudyItemData(std::string_view("前厅Ⅰ")), 3);
      }},
+    {"a research started for money, as its panel starts it",
+     [](Player& p) { p.dm()->SetMoney(4000); },
+     [](Player& p) {
+       StudyItemData* item = p.dm()->GetStudyItemData(std::string_view("前厅Ⅰ"));
+       StudyManager::Instance()->DoStudy(*item, [&p, item] { p.dm()->UseMoney(item->Price); });
+     }},
+    {"building a new building for money",
+     [](Player& p) {
+       p.Tap(BuildingID::淋浴室);
+       p.dm()->SetMoney(4000);
+     },
+     [](Player&) { UIManager::Instance()->GetUI<Page_UnLockBuilding>()->BuildingLevelup(); }},
+    {"a treasury level for money",
+     [](Player& p) {
+       p.world.store().SetInt(std::string(UserData::BuildingLv) + "前厅", 2);
+       p.Tap(BuildingID::金库);
+       p.dm()->SetMoney(4000);
+     },
+     [](Player&) { UIManager::Instance()->GetUI<Page_Treasury>()->BuildUpgrade(); }},
+    {"the rich man's money for diamonds",
+     [](Player& p) {
+       p.dm()->SetDiamond(200);
+       UIManager::Instance()->OpenUI<Page_RichMan>(UILevel::PopUI, std::make_shared<Page_RichManData>());
+       p.world.RunSeconds(0.8);
+     },
+     [](Player&) { UIManager::Instance()->GetUI<Page_RichMan>()->GetMoney_Diamond(); }},
+    {"a task's reward",
+     [](Player& p) {
+       TaskData* task = TaskManager::Instance()->GetStateTaskDatas().at(0);
+       p.Ready(*task);
+       ASSERT_TRUE(task->IsReady2Complete());
+     },
+     [](Player&) { TaskManager::Instance()->CollectTask(*TaskManager::Instance()->CurTaskDatas().at(0)); }},
+    {"a stage's chest",
+     [](Player& p) {
+       for (TaskData* t : TaskManager::Instance()->GetStateTaskDatas()) t->SetIsCompleted(true);
+       p.dm()->SetDiamond(0);
+     },
+     [](Player&) { TaskManager::Instance()->CompleteStateTask(); }},
 };
 
-// The keys that hold progress and balances; flags of the panels and analytics are left out.
+// The keys that hold progress and balances (and the flag a new building's panel keeps with its
+// build); the other flags of the panels and analytics are left out.
 bool Watched(const std::string& key) {
   for (const char* prefix :
        {UserData::Money, UserData::Diamond, UserData::BuildingLv, UserData::BuildingItemLv, UserData::StaffLv,
         UserData::InBuilding, UserData::BuildDate, UserData::Studied, UserData::StudyData,
-        UserData::RevenueBuffByStudy, UserData::PriceBuffByStudy, UserData::WorkerNum, UserData::ResearcherNum}) {
+        UserData::RevenueBuffByStudy, UserData::PriceBuffByStudy, UserData::WorkerNum, UserData::ResearcherNum,
+        UserData::TaskID, UserData::TaskStateID}) {
     if (key.rfind(prefix, 0) == 0) return true;
   }
-  return false;
+  const std::string state = StoreKey::BuildingStateSuffix;
+  return key.size() > state.size() && key.compare(key.size() - state.size(), state.size(), state) == 0;
 }
 
 std::string Describe(const engine::Store& s) {
@@ -205,6 +263,44 @@ TEST(CrashPoint, AKillJustAfterAnyCommitOfAPurchaseLeavesItWholeOrNotAtAll) {
     }
     EXPECT_GT(killAt, 1) << "the purchase made no commit";
   }
+}
+
+// Until the first tutorial is done every launch wipes the store but keeps the sign-up e-mail: a
+// kill just after any commit of that start-up leaves the e-mail (it used to be a wipe, then a
+// separate write-back).
+TEST(CrashPoint, TheFirstRunWipeKeepsTheEmailWhereverItIsKilled) {
+  ScratchDir dir("crashpoint-wipe");
+  const std::string store = dir.File("prefs.sqlite");
+  int killAt = 1;
+  for (;; ++killAt) {
+    SCOPED_TRACE("killed after commit " + std::to_string(killAt));
+    std::filesystem::remove(store);
+    std::filesystem::remove(store + "-wal");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      {
+        GameWorld world(EngineWorld::kDefaultUnixTime, 0, 1, store);
+        world.store().SetString(StoreKey::Email, "player@resort.com");
+        world.store().SetString(UserData::Money, "5000");
+        static int target = 0;
+        target = killAt;
+        sqlite3_wal_hook(static_cast<sqlite3*>(world.store().NativeHandle()), KillAt, &target);
+        world.Start();
+      }
+      _exit(kBought);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == kBought;
+    std::string error;
+    auto s = engine::Store::Open(store, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->GetString(StoreKey::Email), "player@resort.com");
+    if (finished) break;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_LT(killAt, 50);
+  }
+  EXPECT_GT(killAt, 1) << "the start-up made no commit";
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ void Put(engine::Store& store, const std::string& key, const Raw& v) {
   else store.SetString(key, std::get<std::string>(v));
 }
 
+bool IsLevelKey(const std::string& key) {
+  for (const char* prefix : {UserData::BuildingLv, UserData::BuildingItemLv, UserData::StaffLv})
+    if (key.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 std::string Deep(char open, char close, int depth) { return std::string(depth, open) + std::string(depth, close); }
 
 // Values that no correct run of the game ever stores under a key of each kind. Flags keep to
@@ -128,12 +134,14 @@ struct Outcome {
   SessionSample sample;
   SessionChecks checks;
   std::map<std::string, int> damageWarnings;  // key -> warnings naming it as damaged
+  std::map<std::string, int> heldWarnings;    // key -> warnings that it was held to its range
   int priceTableWarnings = 0;                 // the stored price table has its own warning
   std::vector<std::string> otherProblems;     // errors of the run
 };
 
 constexpr const char* kDamaged = "存档数据损坏:";
 constexpr const char* kBadPriceTable = "存储的价格表无效";
+constexpr const char* kHeld = "存档数据超出范围:";
 
 // Starts the resort on a store prepared by `fill` and plays two game minutes.
 Outcome Play(const std::function<void(engine::Store&)>& fill, SessionOptions options = {}) {
@@ -153,6 +161,9 @@ Outcome Play(const std::function<void(engine::Store&)>& fill, SessionOptions opt
     if (line.level == engine::log::Level::Warning && line.text.rfind(kDamaged, 0) == 0) {
       const std::string rest = line.text.substr(std::string(kDamaged).size());
       ++out.damageWarnings[rest.substr(0, rest.find(",使用默认值"))];
+    } else if (line.level == engine::log::Level::Warning && line.text.rfind(kHeld, 0) == 0) {
+      const std::string rest = line.text.substr(std::string(kHeld).size());
+      ++out.heldWarnings[rest.substr(0, rest.find(" = "))];
     } else if (line.level == engine::log::Level::Warning && line.text.rfind(kBadPriceTable, 0) == 0) {
       ++out.priceTableWarnings;
     } else if (line.level == engine::log::Level::Error) {
@@ -195,6 +206,8 @@ TEST(HostileStore, EveryDamagedValueReadsAsItsDefaultAndTheGamePlaysOn) {
         if (k.key == kFirstGuideKey) continue;
         const auto& values = HostileValues(k.kind);
         const Raw& v = values[round % values.size()];
+        // A level out of range is held to the table, not read as the default (tested below).
+        if (IsLevelKey(k.key) && std::holds_alternative<int32_t>(v)) continue;
         Put(store, k.key, v);
         planted.emplace(k.key, v);
       }
@@ -267,6 +280,10 @@ TEST(HostileStore, ADamagedValueWarnsOnceHoweverOftenItIsRead) {
       {"JSON of the wrong shape", std::string("{\"Data\":{\"a\":1}}"), std::string("[]"), objectDefault},
       {"number too large for the field", std::string("{\"Data\":[1e300]}"), std::string("{\"Data\":[-1e300]}"),
        objectDefault},
+      // Far longer than anything the game writes there: refused before it is parsed.
+      {"a number of 10 MB", std::string(10 << 20, '0') + "5", std::string(100, '0') + "7", doubleDefault},
+      {"a record of 2 MB", "{\"Data\":[" + std::string(2 << 20, ' ') + "1]}", "{\"Data\":[" + std::string(3 << 20, ' ') + "2]}",
+       objectDefault},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,6 +298,64 @@ TEST(HostileStore, ADamagedValueWarnsOnceHoweverOftenItIsRead) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(c.readsDefault(data));
     EXPECT_EQ(cap.Count(engine::log::Level::Warning), 2);
   }
+}
+
+// Values the game could store but not at this size: levels are held to 0 ... the table's top
+// (one warning each), a negative balance reads as none, a balance above the treasury is kept but
+// earns nothing. Before, a treasury at level 50 had no capacity and refused all income for good.
+TEST(HostileStore, StoredValuesAreHeldToTheRangesTheGameCanProduce) {
+  struct Case {
+    const char* what;
+    std::string key;
+    Raw stored;
+    std::function<double()> read;
+    std::function<double()> expected;
+  };
+  auto dm = [] { return DataManager::Instance(); };
+  auto building = [dm](const char* id) { return dm()->GetBuildingData(std::string_view(id)); };
+  const std::string item = "前厅单价1";
+  const Case cases[] = {
+      {"a treasury far above its top level", std::string(UserData::BuildingLv) + "金库", 50,
+       [&] { return building("金库")->Level(); }, [&] { return building("金库")->MaxLevel; }},
+      {"a negative building level", std::string(UserData::BuildingLv) + "前厅", -3,
+       [&] { return building("前厅")->Level(); }, [] { return 0.0; }},
+      {"an item above its top level", std::string(UserData::BuildingItemLv) + item, 99,
+       [&] { return dm()->GetBuildingItemData(std::string_view(item))->Level(); },
+       [&] { return dm()->GetBuildingItemData(std::string_view(item))->MaxLevel(); }},
+      {"a staff member above the top level", std::string(UserData::StaffLv) + "前厅员工", 1000000,
+       [&] { return dm()->GetStaffData(StaffID::前厅员工)->Level(); },
+       [&] { return dm()->GetStaffData(StaffID::前厅员工)->MaxLevel(); }},
+      {"negative money", UserData::Money, std::string("-5000"), [&] { return dm()->Money(); }, [] { return 0.0; }},
+      {"negative diamonds", UserData::Diamond, std::string("-5"), [&] { return dm()->Diamond(); }, [] { return 0.0; }},
+      {"money above the capacity", UserData::Money, std::string("99999999"), [&] { return dm()->Money(); },
+       [] { return 99999999.0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome got = Play([&](engine::Store& s) { Put(s, c.key, c.stored); });
+    ASSERT_EQ(got.startError, "");
+    EXPECT_TRUE(got.checks.ok()) << (got.checks.problems.empty() ? "" : got.checks.problems.front());
+    EXPECT_GT(got.sample.guestsServed, 0);
+    EXPECT_TRUE(got.otherProblems.empty()) << got.otherProblems.front();
+    const bool keptAsItIs = c.key == UserData::Money && std::get<std::string>(c.stored) == "99999999";
+    const auto it = got.heldWarnings.find(c.key);
+    EXPECT_EQ(it == got.heldWarnings.end() ? 0 : it->second, keptAsItIs ? 0 : 1)
+        << "one warning, however often it is read";
+  }
+  // Read back in a game of their own (Play's world is gone by now).
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameWorld world;
+    world.store().SetInt(kFirstGuideKey, 1);
+    Put(world.store(), c.key, c.stored);
+    EXPECT_EQ(c.read(), c.expected());
+  }
+  // The treasury at its top holds its top capacity, and income comes in.
+  const Outcome top = Play([](engine::Store& s) { s.SetInt(std::string(UserData::BuildingLv) + "金库", 50); });
+  EXPECT_GT(top.sample.money, 2000);
+  // Above the capacity: kept, and no income until it is below.
+  const Outcome rich = Play([](engine::Store& s) { s.SetString(UserData::Money, "99999999"); });
+  EXPECT_EQ(rich.afterPlay.at("Money"), std::to_string(99999999.0));
 }
 
 }  // namespace
