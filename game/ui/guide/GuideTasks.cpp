@@ -579,7 +579,7 @@ void Guide_BoolMask::OnStart() {
   else UI()->CloseUI("Page_MaskPanel");
 }
 
-void ShowUnlockButton::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
+void InstantStep::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
 
 void ShowUnlockButton::OnStart() {
   Action_Ex::OnStart();
@@ -587,8 +587,6 @@ void ShowUnlockButton::OnStart() {
   Ui.Set(treasury);
   if (treasury) treasury->ShowUnlockButton();
 }
-
-void CloseUi::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
 
 void CloseUi::OnStart() {
   Action_Ex::OnStart();
