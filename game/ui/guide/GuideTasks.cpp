@@ -257,8 +257,9 @@ void Guide_ShowTip::PointAtButton() {
     case UIID::Page_Treasury:
     case UIID::Page_DataUI:
       TarGetButton = widgets::FindActive(Ui->gameObject(), ButtonName);
+      // The button's own click, with the rule of a tap (nothing while it is not interactable).
       onTap = [this] {
-        if (auto* b = TarGetButton ? TarGetButton->GetComponent<engine::ui::Button>() : nullptr) b->onClick.Invoke();
+        if (auto* b = TarGetButton ? TarGetButton->GetComponent<engine::ui::Button>() : nullptr) b->Click();
       };
       break;
     case UIID::Page_Task:
@@ -578,7 +579,7 @@ void Guide_BoolMask::OnStart() {
   else UI()->CloseUI("Page_MaskPanel");
 }
 
-void ShowUnlockButton::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
+void InstantStep::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
 
 void ShowUnlockButton::OnStart() {
   Action_Ex::OnStart();
@@ -586,8 +587,6 @@ void ShowUnlockButton::OnStart() {
   Ui.Set(treasury);
   if (treasury) treasury->ShowUnlockButton();
 }
-
-void CloseUi::Configure(bt::Settings& s) { s.Bind("Ui", Ui); }
 
 void CloseUi::OnStart() {
   Action_Ex::OnStart();

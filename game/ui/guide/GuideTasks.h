@@ -218,28 +218,29 @@ class Guide_BoolMask : public GuideBase {
   engine::bt::Status OnUpdate() override { return engine::bt::Status::Success; }
 };
 
-// Shows the treasury panel's unlock button.
-class ShowUnlockButton : public Action_Ex {
+// A step done in its start, with its panel variable ("Ui").
+class InstantStep : public Action_Ex {
  public:
   engine::bt::Var<UIBase*> Ui;
   void Configure(engine::bt::Settings& s) override;
-  void OnStart() override;
   engine::bt::Status OnUpdate() override { return engine::bt::Status::Success; }
+};
+
+// Shows the treasury panel's unlock button.
+class ShowUnlockButton : public InstantStep {
+ public:
+  void OnStart() override;
 };
 
 // Closes the building upgrade panel.
-class CloseUi : public Action_Ex {
+class CloseUi : public InstantStep {
  public:
-  engine::bt::Var<UIBase*> Ui;
-  void Configure(engine::bt::Settings& s) override;
   void OnStart() override;
-  engine::bt::Status OnUpdate() override { return engine::bt::Status::Success; }
 };
 
-class SetCameraTouch : public Action_Ex {
+class SetCameraTouch : public InstantStep {
  public:
   void OnStart() override;
-  engine::bt::Status OnUpdate() override { return engine::bt::Status::Success; }
 };
 
 // Completes the tutorial (after a report, with CompleteByEvent): vehicles start and the HUD

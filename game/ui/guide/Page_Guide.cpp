@@ -1,5 +1,6 @@
 #include "game/ui/guide/Page_Guide.h"
 
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 #include "game/core/EventManager.h"
@@ -80,5 +81,9 @@ void Page_Guide::ShowAllText() {
 }
 
 void Page_Guide::Skip() { EventManager::Instance()->Send(EventID::FinishOneGuide); }
+
+engine::ui::Button* Page_Guide::BackButton() const {
+  return Button_Skip ? Button_Skip->GetComponent<engine::ui::Button>() : nullptr;
+}
 
 }  // namespace ZorviGame

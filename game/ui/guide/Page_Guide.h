@@ -36,6 +36,9 @@ class Page_Guide : public UIPanel<Page_GuideData> {
   void ShowAllText();
   // The skip button: the step is done.
   void Skip();
+  // The back action (Escape) is the skip button: it moves the talk on once the line is whole and
+  // never reaches the panels under the talk.
+  engine::ui::Button* BackButton() const override;
 };
 
 }  // namespace ZorviGame

@@ -168,11 +168,21 @@ TEST_F(TutorialTest, TheLineTypesWhilePausedAndTwoTapsMoveOn) {
   EXPECT_EQ(events[EventID::FinishOneGuide], 2);
   engine::Time::SetTimeScale(1);
 
+  // The back action (Escape) is the skip button: nothing while the line types, then the same as
+  // skip, and never the panels under the talk.
+  page->ShowDialoge(line, {}, {});
+  world.Step();
+  EXPECT_FALSE(UIManager::Instance()->Back());
+  EXPECT_EQ(events[EventID::FinishOneGuide], 2);
+  Run(2);
+  EXPECT_TRUE(UIManager::Instance()->Back());
+  EXPECT_EQ(events[EventID::FinishOneGuide], 3);
+
   // The skip button while typing finishes at once, and typing on its own runs the action.
   bool typedAll = false;
   page->ShowDialoge("Short.", {}, [&] { typedAll = true; });
   page->Skip();
-  EXPECT_EQ(events[EventID::FinishOneGuide], 3);
+  EXPECT_EQ(events[EventID::FinishOneGuide], 4);
   Run(0.5);
   EXPECT_TRUE(typedAll);
 }
