@@ -14,11 +14,13 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
-  std::string open;           // a panel to open by name ("Page_LuckySpin") before the picture
+  std::string open;           // PANEL[:ID]: a panel to open ("Page_LuckySpin", "Page_StudyTanChuang:金库") before the picture
   std::string preset = "new"; // "max": every building at its top level, every station open
   bool tutorial = false;      // pictures of the first tutorial instead (four moments)
   std::string player = "none";       // "builder": the resort grows through its panels during --seconds
-  std::vector<std::string> press;    // widgets to press by name ("NAME:2": the second showing; "@ID": a building), in order
+  // Widgets to press by name, in order ("NAME:2": the second showing; "@ID": a building to tap;
+  // "+PANEL[:ID]": a panel to open).
+  std::vector<std::string> press;
   std::vector<std::string> raise;    // "ID=LEVEL": buildings raised at the start (pictures of later states)
   double money = -1, diamonds = -1;  // the wallet before the taps (negative: as the run left it)
 };

@@ -19,8 +19,10 @@
 #include "game/core/Singleton.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "game/progression/GuideID.h"
 #include "game/ui/BuilderPlayer.h"
 #include "game/ui/Page_Widgets.h"
+#include "game/ui/UIData.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/MapManager.h"
@@ -108,6 +110,45 @@ int ShootTutorial(engine::Engine& engine, ZorviGame::ResortSession& resort, engi
   return failed ? kExitEnvironment : kExitOk;
 }
 
+// The data a panel opens with for a building ID (its research group for the research pop-up).
+std::shared_ptr<ZorviGame::IUIData> PanelData(const std::string& panel, const std::string& id) {
+  using namespace ZorviGame;
+  if (panel == "Page_StudyTanChuang") {
+    auto d = std::make_shared<Page_StudyTanChuangData>();
+    d->StudyUIData = DataManager::Instance()->GetStudyUIData(std::string_view(id));
+    return d->StudyUIData ? d : nullptr;
+  }
+  BuildingBase* b = MapManager::Instance()->GetBuilding(id);
+  if (!b) return nullptr;
+  if (panel == "Page_UnLockBuilding") {
+    auto d = std::make_shared<Page_UnLockBuildingData>();
+    d->buildingBase = b;
+    return d;
+  }
+  if (panel == "Page_Treasury") {
+    auto d = std::make_shared<Page_TreasuryData>();
+    d->BuildingBase = b;
+    return d;
+  }
+  auto d = std::make_shared<Page_LevelUpData>();
+  d->BuildingBase = b;
+  return d;
+}
+
+// Opens "PANEL" or "PANEL:ID" (the panel of that building or research group); empty when done.
+std::string OpenForShot(const std::string& spec) {
+  const auto colon = spec.find(':');
+  const std::string panel = spec.substr(0, colon);
+  std::shared_ptr<ZorviGame::IUIData> data;
+  if (colon == std::string::npos) {
+    std::string error;
+    return OpenPanelForShot(panel, &error) ? std::string() : error;
+  }
+  if (!(data = PanelData(panel, spec.substr(colon + 1)))) return "nothing called " + spec.substr(colon + 1) + " for " + panel;
+  if (!ZorviGame::widgets::OpenPanel(panel, data)) return "the game has no panel " + panel;
+  return {};
+}
+
 }  // namespace
 
 int RunShot(const CommonOptions& common, const ShotOptions& shot) {
@@ -163,7 +204,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   ZorviGame::BuilderPlayer player;
   bool playing = shot.player == "builder";  // only until the taps: the player must not close what is pictured
   resort.playerSteps.push_back([&player, &playing] {
-    if (playing) player.Tick();
+    if (playing && ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) player.Tick();
   });
 
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
@@ -214,13 +255,21 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     settle(4);  // long enough for the glide and the panel's opening motion
   }
   if (!shot.open.empty()) {
-    if (!OpenPanelForShot(shot.open, &error)) {
-      std::fprintf(stderr, "resort shot: --open: %s\n", error.c_str());
+    if (std::string why = OpenForShot(shot.open); !why.empty()) {
+      std::fprintf(stderr, "resort shot: --open: %s\n", why.c_str());
       return kExitEnvironment;
     }
     settle(2);  // long enough for the panel's opening motion
   }
   for (const std::string& name : shot.press) {
+    if (name.size() > 1 && name[0] == '+') {
+      if (std::string why = OpenForShot(name.substr(1)); !why.empty()) {
+        std::fprintf(stderr, "resort shot: --press %s: %s\n", name.c_str(), why.c_str());
+        return kExitEnvironment;
+      }
+      settle(2);
+      continue;
+    }
     if (name.size() > 1 && name[0] == '@') {
       auto* map = ZorviGame::MapManager::Instance();
       ZorviGame::BuildingBase* building = map->GetBuilding(name.substr(1));

@@ -68,8 +68,11 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   const bool builder = sim.player == "builder";
   ZorviGame::BuilderPlayer player;
   ZorviGame::ResortSession resort;
-  // The player builds through the game's panels.
-  if (builder) resort.playerSteps.push_back([&player] { player.Tick(); });
+  // The player builds through the game's panels (after the first tutorial, which plays itself).
+  if (builder)
+    resort.playerSteps.push_back([&player] {
+      if (ZorviGame::IsGuideClear(ZorviGame::GuideID::新手引导)) player.Tick();
+    });
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;

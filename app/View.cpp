@@ -26,7 +26,6 @@ namespace app {
 
 namespace {
 constexpr float kStartZoom = 26;     // the lobby, the first lot and the road in one view
-constexpr float kBoundsMargin = 14;  // how far past the outer buildings the view may be dragged
 
 // The resort's buildings are about 20 units across and the building panels cover the lower two
 // thirds of the screen: framed at zoom 28 (32 for a parking lot), a building sits in the band
@@ -55,19 +54,7 @@ void PrepareView() {
   MapTapHandler::Install(map);
   if (AtClassDefaults(*camera)) FrameForTheResort(*camera);
 
-  engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-  for (BuildingBase* b : map->AllBuilding) {
-    const engine::Vec3 p = b->gameObject()->position();
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.z)};
-  }
-  if (auto* touch = camera->CameraTouch(); touch && lo.x <= hi.x) {
-    touch->boundsMin = {lo.x - kBoundsMargin, lo.y - kBoundsMargin};
-    touch->boundsMax = {hi.x + kBoundsMargin, hi.y + kBoundsMargin};
-    // From one building filling the screen to the whole resort.
-    touch->minOrthographicSize = 10;
-    touch->maxOrthographicSize = 40;
-  }
+  camera->KeepResortInView(map->AllBuilding);
   // Start between the lobby and the first parking lot, where the first guests arrive.
   engine::Vec3 focus{};
   BuildingBase* lobby = map->GetBuilding(BuildingID::前厅);

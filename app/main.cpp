@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       sim->add_option("--minutes", minutes, "Minutes to simulate (instead of --seconds)")->check(CLI::NonNegativeNumber);
   minutesOpt->excludes(secondsOpt);
   sim->add_option("--preset", simOpts.preset,
-                  "new: a new game; max: every building at its top level with every station open (stress)")
+                  "new: a new game; max: every building, item, staff member and research at its top, every station open (the busiest resort)")
       ->check(CLI::IsMember({"new", "max"}))
       ->capture_default_str();
   sim->add_option("--csv", simOpts.csv, "Also write one CSV row per game minute to this file");
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
                 "shows); prints how long it took, then --seconds more of the game");
   const std::string playerHelp =
       "none: nobody builds; builder: a player who builds every building as soon as the wallet allows, through the "
-      "panels a person would use (item rows, rank upgrades, the treasury, the unlock panel), and the summary says when "
+      "panels a person would use (item rows, rank upgrades, the treasury, the unlock panel, the busy pop-up's extra "
+      "builder, research), and the summary says when "
       "each was finished";
   sim->add_option("--player", simOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
 
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
   shot->add_option("--open", shotOpts.open,
                    "Open this panel by name (e.g. Page_Study, Page_RichMan, Page_TheShip, Page_NoDiamon, Page_LuckySpin, UIGM) "
-                   "after --seconds and --tap");
+                   "after --seconds and --tap; PANEL:ID opens the panel of that building or research group (e.g. "
+                   "Page_UnLockBuilding:温泉, Page_StudyTanChuang:金库)");
   shot->add_option("--preset", shotOpts.preset,
                    "new: a new game; max: every building at its top level with every station open")
       ->check(CLI::IsMember({"new", "max"}))
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--press", shotOpts.press,
                    "Then tap this widget by name as a player would (e.g. Button_BuildingUnLock; Btn_Go:2 for the second "
-                   "one showing; @ID taps that building), 2.5 seconds apart; repeat the option for several taps")
+                   "one showing; @ID taps that building; +PANEL[:ID] opens a panel as --open does), 2.5 seconds apart; repeat "
+                   "the option for several taps")
       ->allow_extra_args(false);
   shot->add_option("--raise", shotOpts.raise,
                    "ID=LEVEL: raise this building to the level at the start (as if built), e.g. 金库=10; repeatable")

@@ -33,6 +33,17 @@ void TouchCameraController::ClampToBounds() {
   Vec3 f = FocusPoint();
   float cx = std::clamp(f.x, std::min(boundsMin.x, boundsMax.x), std::max(boundsMin.x, boundsMax.x));
   float cz = std::clamp(f.z, std::min(boundsMin.y, boundsMax.y), std::max(boundsMin.y, boundsMax.y));
+  if (!anchors.empty()) {
+    const Vec2 at{cx, cz};
+    Vec2 nearest = anchors.front();
+    for (Vec2 a : anchors)
+      if (Vec2::Distance(a, at) < Vec2::Distance(nearest, at)) nearest = a;
+    const float d = Vec2::Distance(nearest, at), reach = std::max(0.0f, anchorReach);
+    if (d > reach) {
+      cx = nearest.x + (at.x - nearest.x) * (reach / d);
+      cz = nearest.y + (at.y - nearest.y) * (reach / d);
+    }
+  }
   if (cx != f.x || cz != f.z) Pan({cx - f.x, 0, cz - f.z});
 }
 

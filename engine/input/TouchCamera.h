@@ -2,9 +2,11 @@
 // The player's control of the world camera (on the camera's object, next to render::Camera):
 // drag to pan (the ground point under the finger stays under it), wheel or two-finger pinch to
 // zoom (towards the pointer) within [minOrthographicSize, maxOrthographicSize], and the framed
-// ground point kept inside the bounds. A drag that starts over the UI does not pan.
+// ground point kept inside the bounds (and near an anchor, when there are any). A drag that starts over the UI does not pan.
 //
 // On and off: enable or disable the component (SetEnabled); switching it off ends a drag.
+#include <vector>
+
 #include "engine/scene/Scene.h"
 
 namespace engine::render {
@@ -17,6 +19,10 @@ class TouchCameraController : public Behaviour {
  public:
   Vec2 boundsMin{-60, -60};  // the framed ground point's x and z
   Vec2 boundsMax{60, 60};
+  // With anchors, the framed point also stays within anchorReach of the nearest one (x and z):
+  // a map that is not a rectangle keeps something in view at its corners.
+  std::vector<Vec2> anchors;
+  float anchorReach = 20;
   float minOrthographicSize = 6;
   float maxOrthographicSize = 24;
   float wheelZoomStep = 0.12f;  // fraction of the size per wheel step

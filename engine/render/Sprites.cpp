@@ -178,6 +178,18 @@ void Person(Pen& p, Color body, Color hat, bool helmet, bool glasses) {
   p.Line(56, 70, 72, 70, 3, Hex(0xC0705A));
 }
 
+// A staff member in the resort's uniform: the colour and the hair differ by name, so that each
+// building's staff member has a face of its own (and never a number that reads as a level).
+void StaffPortrait(Pen& p, std::string_view name) {
+  const uint32_t h = Hash(name);
+  static const uint32_t kUniforms[] = {0x26A69A, 0x5C6BC0, 0xEC407A, 0x8D6E63, 0x42A5F5, 0x7E57C2, 0xFFA726, 0x66BB6A};
+  static const uint32_t kHair[] = {0x4E342E, 0x212121, 0x8D6E63, 0xFFB74D, 0x6D4C41};
+  const Color uniform = Hex(kUniforms[h % 8]);
+  Person(p, uniform, Hex(kHair[(h >> 4) % 5]), false, (h >> 8) % 4 == 0);
+  p.Rect(56, 84, 72, 92, 3, kWhite);  // the collar
+  p.Circle(86, 104, 7, Shade(uniform, 1.3f));  // the name badge
+}
+
 void Lock(Pen& p) {
   p.Ring(64, 52, 28, 10, Hex(0x90A4AE));
   p.Rect(28, 52, 100, 118, 12, Hex(0xFFB300));
@@ -235,6 +247,20 @@ void Clock(Pen& p) {
   p.Line(64, 61, 64, 34, 8, Hex(0x37474F));
   p.Line(64, 61, 84, 70, 8, Hex(0x37474F));
   p.Circle(64, 61, 6, Hex(0xE53935));
+}
+
+// A price tag with a percent sign: a discount.
+void PriceTag(Pen& p) {
+  p.Poly({{20, 64}, {52, 24}, {112, 24}, {112, 104}, {52, 104}}, Hex(0x43A047));
+  p.Poly({{28, 64}, {56, 32}, {104, 32}, {104, 96}, {56, 96}}, Hex(0x66BB6A));
+  p.Circle(46, 64, 8, kWhite);
+  p.Text("%", 80, 64, 50, kWhite);
+}
+
+// A lightning bolt on a round badge: faster.
+void Bolt(Pen& p) {
+  RoundBadge(p, Hex(0x7E57C2));
+  p.Poly({{72, 18}, {38, 70}, {60, 70}, {52, 110}, {90, 54}, {68, 54}}, Hex(0xFFD54F));
 }
 
 void Gift(Pen& p) {
@@ -399,7 +425,10 @@ SDL_Surface* GenerateIcon(std::string_view name, int size) {
   else if (Has(l, {"money", "coin", "gold", "cash", "jinbi"})) Coin(p);
   else if (Has(l, {"researcher", "scientist"})) Person(p, kWhite, Hex(0x5D4037), false, true);
   else if (Has(l, {"worker", "builder"})) Person(p, Hex(0xFF8F00), Hex(0xFFD600), true, false);
+  else if (Has(l, {"staff", "employee", "clerk"})) StaffPortrait(p, name);
   else if (Has(l, {"research", "study", "lab"})) Flask(p);
+  else if (Has(l, {"speed"})) Bolt(p);
+  else if (Has(l, {"discount"})) PriceTag(p);
   else if (Has(l, {"clock", "time", "timer"})) Clock(p);
   else if (Has(l, {"lock"})) Lock(p);
   else if (Has(l, {"plus", "add"})) Plus(p);

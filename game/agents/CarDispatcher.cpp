@@ -1,7 +1,11 @@
 #include "game/agents/CarDispatcher.h"
 
+#include <array>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
+#include "game/agents/CarBase.h"
 #include "game/core/PoolManager.h"
 #include "game/progression/GuideID.h"
 #include "game/world/CarManager.h"
@@ -36,8 +40,24 @@ engine::SceneObject* CarDispatcher::CreateCar() {
     ++_heldBack;
     return nullptr;
   }
+  // The oldest arrival whose lot has a bay for it: a bus sent to a full lot would hold the front
+  // of the shared car queue and block the other lot's buses behind it.
+  std::array<int, 4> coming{};
+  for (CarBase* car : engine::Engine::Current().scene().FindObjectsOfType<CarBase>(false))
+    if (!car->IsGuest) ++coming[static_cast<size_t>(car->CarType) & 3];
+  auto hasBay = [&](CarType type) {
+    const int free = cars->FreeSpaces(type), onTheWay = coming[static_cast<size_t>(type) & 3];
+    if (free > onTheWay) return true;
+    // One bus more may wait at the front for the next bay of its lot while that blocks nobody:
+    // the other lot has no arrival waiting (one that comes later waits at most one visit).
+    const CarType other = type == CarType::Bus ? CarType::Bus2 : CarType::Bus;
+    return onTheWay == free && cars->Waiting(other) == 0;
+  };
   CarType next{};
-  cars->TakeNextCar(next);
+  if (!cars->TakeNextCar(next, hasBay)) {
+    ++_waitedForBay;
+    return nullptr;
+  }
   if (next != CarType::Bus && next != CarType::Bus2) return nullptr;
   cars->_nextCar = next;
   cars->_carIndex = engine::Random::Range(1, 6);

@@ -1,8 +1,10 @@
 #pragma once
 // The vehicle manager's dispenser: every 4 s (first after 1 s) the oldest arrival the parking
-// lots produced becomes a bus of that lot, taken from the pool "Bus" + k or "Bus2" + k (k drawn
-// from 1 … 5). It never dispenses more than the lots produced, and holds an arrival back while
-// all five places of the car queue are taken (the bus would have nowhere to wait).
+// lots produced whose lot has a bay for it becomes a bus of that lot, taken from the pool "Bus" + k
+// or "Bus2" + k (k drawn from 1 … 5). It never dispenses more than the lots produced, holds an
+// arrival back while all five places of the car queue are taken (the bus would have nowhere to
+// wait), and sends no bus to a lot whose free bays are all spoken for by buses on their way in:
+// such a bus would wait at the front of the one car queue and block the other lot behind it.
 //
 //   CarDispatcher::Instance()->Setup();          // with the vehicle manager: starts when the
 //                                                // first tutorial is complete
@@ -33,10 +35,13 @@ class CarDispatcher : public Singleton<CarDispatcher> {
   engine::SceneObject* CreateCar();
   // Arrivals held back because the car queue was full.
   long long HeldBack() const { return _heldBack; }
+  // Turns with arrivals waiting and none whose lot had a bay for it.
+  long long WaitedForBay() const { return _waitedForBay; }
 
  private:
   engine::Routines::Id _timer = 0;
   long long _heldBack = 0;
+  long long _waitedForBay = 0;
 };
 
 }  // namespace ZorviGame

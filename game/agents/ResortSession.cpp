@@ -20,6 +20,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/StaffData.h"
+#include "game/data/StudyItemData.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -55,6 +57,13 @@ void RaiseBuilding(BuildingBase* building, int level) {
 void ApplyMaxLevels() {
   for (BuildingBase* b : MapManager::Instance()->AllBuilding)
     if (b->Data()) RaiseBuilding(b, b->Data()->MaxLevel);
+  // The busiest resort the content allows: every item of every rank, every staff member and
+  // every research at its top as well (research through its own completion, which adds its bonus).
+  DataManager* dm = DataManager::Instance();
+  for (const auto& item : dm->GetAllBuildingItemData()) item->SetLevel(item->MaxLevel());
+  for (const auto& staff : dm->GetAllStaffData()) staff->SetLevel(staff->MaxLevel());
+  for (const auto& study : dm->StudyItemDatas())
+    if (!study->IsStudied()) study->DoStudy();
 }
 
 void UnlockAllStations() {

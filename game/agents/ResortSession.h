@@ -117,7 +117,7 @@ class ResortSession {
 // Raises a building of the running map to `level` at once (as if its builds had finished, without
 // their rewards): its looks, stations and, for a parking lot, production follow.
 void RaiseBuilding(BuildingBase* building, int level);
-// Every building of the map at its maximum level.
+// Every building of the map at its maximum level, with every item, staff member and research.
 void ApplyMaxLevels();
 // Every station of every building of the map unlocked.
 void UnlockAllStations();

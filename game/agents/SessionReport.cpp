@@ -4,8 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/fs/Fs.h"
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/ResortStats.h"
+#include "game/core/Util.h"
+#include "game/world/CarManager.h"
 
 namespace ZorviGame {
 
@@ -48,6 +51,45 @@ std::string Pad(const std::string& text, int width) {
     i += len;
   }
   return text + std::string(cols < width ? width - cols : 0, ' ');
+}
+// A value of the table "## The busiest resort" of content/BALANCE.md, by its measure ("" when
+// the file or the row is not there).
+std::string BalanceFigure(const std::string& measure) {
+  const auto text = engine::fs::ReadText("BALANCE.md");
+  if (!text) return {};
+  const std::string row = "| " + measure + " | ";
+  const size_t section = text->find("## The busiest resort");
+  const size_t at = section == std::string::npos ? section : text->find(row, section);
+  if (at == std::string::npos) return {};
+  const size_t from = at + row.size(), end = text->find(" |", from);
+  return end == std::string::npos ? std::string() : text->substr(from, end - from);
+}
+
+// What the busiest resort earns here against the balance model, and why they differ: a bus
+// holds its bay for its guests' whole visit, so the bays' turnover caps the guests.
+std::string BusiestResort(const ResortSession& session, const ResortStats& stats) {
+  const double minutes = session.GameSeconds() / 60.0;
+  if (minutes <= 0) return {};
+  CarManager* cars = CarManager::Instance();
+  const int bays = cars->OpenSpaces(CarType::Bus) + cars->OpenSpaces(CarType::Bus2);
+  const int64_t stays = stats.VehiclesServed()[0] + stats.VehiclesServed()[1];
+  const std::string expected = BalanceFigure("income / min"), hold = BalanceFigure("a bus holds its bay"),
+                    walk = BalanceFigure("of which the guests walk"), buses = BalanceFigure("buses parked / min");
+  std::string s = "\nIncome per minute (the busiest resort the content allows)\n";
+  // What the services earned, whether or not a full treasury kept it.
+  double earned = 0;
+  for (const auto& [id, in] : stats.IncomeByBuilding()) earned += in.offered;
+  s += Line("  earned here, over the run            %s", Util::NumDispose(earned / minutes).c_str());
+  if (expected.empty()) return s + Line("  content/BALANCE.md gives no figure to compare with");
+  s += Line("  content/BALANCE.md expects           %s", expected.c_str());
+  if (stays > 0 && bays > 0) {
+    s += Line("  buses parked a minute: %.2f here, %s in the balance model. Every visit holds its bay,",
+              static_cast<double>(stays) / minutes, buses.c_str());
+    s += Line("  so the %d bays' turnover caps the guests: a bay is held about %s here (the bays stay",
+              bays, Duration(bays * session.GameSeconds() / static_cast<double>(stays)).c_str());
+    s += Line("  full), %s in the model, which counts %s of walking per visit on the map.", hold.c_str(), walk.c_str());
+  }
+  return s;
 }
 }  // namespace
 
@@ -114,8 +156,16 @@ std::string SessionSummary(const ResortSession& session, const std::string& sett
   s += "\nWaiting\n";
   s += Line("  guests turned away by a full queue   %lld", static_cast<long long>(stats.QueueFullEvents()));
   s += Line("  vehicles that found their lot full   %lld", static_cast<long long>(stats.ParkingFullEvents()));
-  s += Line("  arrivals not yet dispensed           %d (held back while the car queue was full: %lld times)",
-            now.pending, CarDispatcher::Instance()->HeldBack());
+  // A lot keeps as many arrivals waiting as it has open bays; the rest drive on.
+  CarManager* cars = CarManager::Instance();
+  s += Line("  arrivals waiting for a bay           lot 1: %d, lot 2: %d (held back while the car queue was full: %lld times)",
+            cars->Waiting(CarType::Bus), cars->Waiting(CarType::Bus2), CarDispatcher::Instance()->HeldBack());
+  s += Line("  arrivals turned away, lot full       lot 1: %lld, lot 2: %lld",
+            static_cast<long long>(cars->TurnedAway(CarType::Bus)), static_cast<long long>(cars->TurnedAway(CarType::Bus2)));
+  s += Line("  longest wait of a dispensed arrival  lot 1: %s, lot 2: %s", Duration(cars->LongestWait(CarType::Bus)).c_str(),
+            Duration(cars->LongestWait(CarType::Bus2)).c_str());
+
+  if (session.Options().maxPreset) s += BusiestResort(session, stats);
 
   s += Line("\nOffers taken by the stand-in player through their ad buttons: %lld",
             static_cast<long long>(session.OffersTaken()));

@@ -7,8 +7,10 @@
 #include "engine/time/Time.h"
 #include "game/data/BaseData.h"
 #include "game/data/DataManager.h"
+#include "game/progression/StudyManager.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_LevelUp_Item.h"
+#include "game/ui/Page_StudyTanChuang.h"
 #include "game/ui/Page_Treasury.h"
 #include "game/ui/Page_UnLockBuilding.h"
 #include "game/ui/UIManager.h"
@@ -87,27 +89,65 @@ void BuilderPlayer::Tick() {
     const Step step = Toward(*b, 1, 0);
     if (step == Step::Acted) return;
     if (step == Step::Waiting) {
-      if (DataManager::Instance()->Money() < kSaveFrom * _waitingFor) LevelUpCheapestItem();
+      if (DataManager::Instance()->Money() < kSaveFrom * _waitingFor) InvestInIncome();
       return;
     }
   }
-  LevelUpCheapestItem();
+  InvestInIncome();
 }
 
-bool BuilderPlayer::LevelUpCheapestItem() {
-  BuildingBase* best = nullptr;
-  int bestPrice = 0;
+bool BuilderPlayer::InvestInIncome() {
+  DataManager* dm = DataManager::Instance();
+  // The cheapest of: an item row, a rank upgrade that is ready, a research that can start.
+  enum class Kind { None, Item, Rank, Research } kind = Kind::None;
+  double price = 0;
+  BuildingBase* building = nullptr;
+  StudyItemData* research = nullptr;
+  auto offer = [&](Kind k, double p, BuildingBase* b, StudyItemData* r) {
+    if (kind != Kind::None && p >= price) return;
+    kind = k, price = p, building = b, research = r;
+  };
   for (BuildingBase* b : MapManager::Instance()->AllBuilding) {
-    if (b->ID == BuildingID::None || !b->Data() || b->Level() <= 0 || IsTreasury(*b)) continue;
-    for (const std::string& id : b->Data()->CurItems()) {
-      const BuildingItemData* item = DataManager::Instance()->GetBuildingItemData(std::string_view(id));
-      if (item && !item->IsMaxLevel() && (!best || item->CurPrice() < bestPrice)) {
-        best = b;
-        bestPrice = item->CurPrice();
-      }
-    }
+    BuildingData* data = b->Data();
+    if (b->ID == BuildingID::None || !data || data->Level() <= 0 || IsTreasury(*b) || data->IsMaxLevel()) continue;
+    for (const std::string& id : data->CurItems())
+      if (const BuildingItemData* item = dm->GetBuildingItemData(std::string_view(id)); item && !item->IsMaxLevel())
+        offer(Kind::Item, item->CurPrice(), b, nullptr);
+    const bool needsMet = std::all_of(data->CurDependy().begin(), data->CurDependy().end(),
+                                      [](const Dependy& d) { return d.IsAchieved(); });
+    if (data->IsReady2LevelUp() && needsMet && !data->InBuilding() && BuilderFree())
+      offer(Kind::Rank, data->CurPrice(), b, nullptr);
   }
-  return best && LevelUpItem(*best);
+  if (static_cast<int>(StudyManager::Instance()->StudyingItemList().size()) < dm->ResearcherNum())
+    for (const auto& item : dm->StudyItemDatas())
+      if (item->State() == StudyItemState::CanStudy) offer(Kind::Research, item->Price, nullptr, item.get());
+  if (kind == Kind::None || dm->Money() < price) return false;
+  switch (kind) {
+    case Kind::Item: return LevelUpItem(*building);
+    case Kind::Rank: return RaiseRank(*building);
+    case Kind::Research: return StartResearch(*research);
+    case Kind::None: break;
+  }
+  return false;
+}
+
+bool BuilderPlayer::StartResearch(StudyItemData& item) {
+  DataManager* dm = DataManager::Instance();
+  StudyUIData* group = nullptr;
+  for (const auto& g : dm->StudyUIDatas())
+    if (g->StudyID == item.StudyID) group = g.get();
+  if (!group || dm->Money() < item.Price) return false;
+  auto data = std::make_shared<Page_StudyTanChuangData>();
+  data->StudyUIData = group;
+  auto* popup = UIManager::Instance()->OpenUI<Page_StudyTanChuang>(UILevel::PopUI, data);
+  if (!popup) return false;
+  // Selecting the item's slot and pressing its button, as a tap on them does.
+  popup->StudyItemToggleSelect(true, item.Index);
+  if (popup->VisibleButton() == Page_StudyTanChuang::kStudyButton) popup->BtnOnClick();
+  if (UIManager::Instance()->GetUI<Page_StudyTanChuang>() == popup) UIManager::Instance()->CloseUI(popup);
+  const bool acted = item.InBuilding();
+  if (acted) _lastStep = "research " + item.ID;
+  return acted;
 }
 
 bool BuilderPlayer::HireBuilder() {

@@ -18,6 +18,7 @@ namespace ZorviGame {
 
 class BuildingBase;
 class BuildingData;
+class StudyItemData;
 struct Dependy;
 
 class BuilderPlayer {
@@ -47,8 +48,9 @@ class BuilderPlayer {
   bool LevelUpItem(BuildingBase& building);
   bool RaiseRank(BuildingBase& building);
   bool RaiseTreasury(BuildingBase& treasury);
-  // The cheapest item row of any built building (more income).
-  bool LevelUpCheapestItem();
+  bool StartResearch(StudyItemData& item);
+  // More income: the cheapest item row, ready rank upgrade or research that can start.
+  bool InvestInIncome();
   // The busy pop-up is open: hire one more builder there, up to kBuilders (else close it).
   bool HireBuilder();
 

@@ -35,6 +35,21 @@ void PlayUIParticle(engine::SceneObject* o) {
 }
 
 namespace {
+// "Guests pay more here. Income bonus: +20%": the bonus goes on a line of its own, so that a wrap
+// never parts its label from its value. `value` is where the value starts.
+std::string BonusOnItsOwnLine(const std::string& des, size_t value) {
+  for (size_t i = value; i-- > 0;) {
+    if (des[i] == '.' || des[i] == '!' || des[i] == '?') {
+      size_t next = i + 1;
+      while (next < des.size() && des[next] == ' ') ++next;
+      return next < value ? des.substr(0, i + 1) + "\n" + des.substr(next) : des;
+    }
+    // "。" (E3 80 82) ends a sentence in Japanese; its last byte is at i.
+    if (i >= 2 && des.compare(i - 2, 3, "\xE3\x80\x82") == 0) return des.substr(0, i + 1) + "\n" + des.substr(i + 1);
+  }
+  return des;
+}
+
 // A flash cut short (its row went back to the pool) must not come back with the reused row.
 void StopUIParticle(engine::SceneObject* o) {
   if (!o) return;
@@ -165,7 +180,10 @@ void Page_LevelUp_Item::Refresh() {
   if (BuildingData && (BuildingItemData->Type == 1 || BuildingItemData->Type == 2)) {
     const int value = BuildingItemData->Type == 1 ? BuildingData->RevenueBuffByBuildingItem()
                                                   : BuildingData->WorkSpeedBuffByBuildingItem();
-    if (auto at = des.find("**"); at != std::string::npos) des.replace(at, 2, std::to_string(value));
+    if (auto at = des.find("**"); at != std::string::npos) {
+      des.replace(at, 2, std::to_string(value));
+      des = BonusOnItsOwnLine(des, at);
+    }
   }
   widgets::SetText(_des, des);
 

@@ -33,9 +33,4 @@ void Page_Loading::OnClose() {
   if (_progress) engine::tween::Kill(_progress);
 }
 
-void Page_Loading::LateUpdate() {
-  engine::SceneObject* o = gameObject();
-  if (o->parent() && o->GetSiblingIndex() != o->parent()->childCount() - 1) o->SetAsLastSibling();
-}
-
 }  // namespace ZorviGame

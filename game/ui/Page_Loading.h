@@ -13,8 +13,6 @@ class Page_Loading : public UIPanel<Page_LoadingData> {
   void OnInit(std::shared_ptr<IUIData> uiData) override;
   void OnOpen(std::shared_ptr<IUIData> uiData) override;
   void OnClose() override;
-  // Stays in front of the panels the launcher opens right after it.
-  void LateUpdate() override;
 
  private:
   engine::SceneObject* _progress = nullptr;  // "Image_ProgressFn"

@@ -87,7 +87,6 @@ class Page_StudyBuildItem : public SceneObject_Ex {
   Button _button = Button::Research;
   Status _status = Status::Idle;
   PanelCountdown _tweener;  // the research or the construction countdown
-  std::string _cameraMoveGuid;
 };
 
 }  // namespace ZorviGame

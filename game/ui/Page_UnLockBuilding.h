@@ -30,7 +30,6 @@ class Page_UnLockBuilding : public UIPanel<Page_UnLockBuildingData> {
   bool isCountDown = false;
   int diamondAmount = 0;
   bool isCloseByDependy = false;
-  std::string cameraMoveGuid;
 
   void OnInit(std::shared_ptr<IUIData> uiData) override;
   void OnOpen(std::shared_ptr<IUIData> uiData) override;

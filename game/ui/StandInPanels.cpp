@@ -12,7 +12,6 @@
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
-#include "game/world/MapManager.h"
 
 namespace ZorviGame {
 

@@ -1,5 +1,7 @@
 #include "game/world/CameraManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/input/TouchCamera.h"
@@ -205,6 +207,25 @@ void CameraManager::LookAt(Vec3 ground, float orthographicSize) {
   }
   _camera->orthographicSize = orthographicSize;
   _camera->LookFromDefault(ground);
+}
+
+void CameraManager::KeepResortInView(const std::vector<BuildingBase*>& buildings) {
+  if (!_cameraTouch || buildings.empty()) return;
+  engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (BuildingBase* b : buildings) {
+    const Vec3 p = b->gameObject()->position();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.z)};
+  }
+  _cameraTouch->boundsMin = {lo.x - kViewMargin, lo.y - kViewMargin};
+  _cameraTouch->boundsMax = {hi.x + kViewMargin, hi.y + kViewMargin};
+  // The resort is no rectangle: the corners of its box are sea and empty ground.
+  _cameraTouch->anchors.clear();
+  for (BuildingBase* b : buildings) _cameraTouch->anchors.push_back({b->gameObject()->position().x, b->gameObject()->position().z});
+  _cameraTouch->anchorReach = kViewReach;
+  _cameraTouch->minOrthographicSize = kMinTouchZoom;
+  _cameraTouch->maxOrthographicSize = kMaxTouchZoom;
+  _cameraTouch->ClampToBounds();
 }
 
 void CameraManager::Update() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/Math.h"
 #include "game/core/SceneObject_Ex.h"
@@ -83,6 +84,13 @@ class CameraManager : public SceneObject_Ex, public Singleton<CameraManager> {
   bool HasSaved(const std::string& token) const { return _cameraPos.count(token) > 0; }
   // Frames a ground point from the fixed direction at a zoom, at once (start of play, shots).
   void LookAt(engine::Vec3 ground, float orthographicSize);
+  // Holds the player's drag and pinch to the resort: the middle of the view stays over the
+  // buildings' area, and the zoom goes from one building filling the screen to the whole resort.
+  static constexpr float kViewMargin = 4;   // how far past the outer buildings the middle may go
+  static constexpr float kViewReach = 20;   // and how far from the nearest building
+  static constexpr float kMinTouchZoom = 10;
+  static constexpr float kMaxTouchZoom = 32;
+  void KeepResortInView(const std::vector<BuildingBase*>& buildings);
 
   void Update() override;
   void LateUpdate() override;

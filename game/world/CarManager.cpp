@@ -1,5 +1,9 @@
 #include "game/world/CarManager.h"
 
+#include <algorithm>
+
+#include "engine/time/Time.h"
+
 #include "game/world/MapManager.h"
 #include "game/world/ParkingBase.h"
 #include "game/world/PointManager.h"
@@ -32,13 +36,53 @@ void CarManager::OnSingletonInit() {
   }
 }
 
-void CarManager::CreateCar(CarType type) { _ready2CreateList.push_back(type); }
+namespace {
+bool IsBus(CarType type) { return type == CarType::Bus || type == CarType::Bus2; }
+}  // namespace
 
-bool CarManager::TakeNextCar(CarType& out) {
-  if (_ready2CreateList.empty()) return false;
-  out = _ready2CreateList.front();
-  _ready2CreateList.pop_front();
-  return true;
+void CarManager::CreateCar(CarType type) {
+  if (IsBus(type) && Waiting(type) >= std::max(1, OpenSpaces(type))) {
+    ++_turnedAway[Slot(type)];
+    return;
+  }
+  _ready2CreateList.push_back(type);
+  _producedAt.push_back(engine::Time::time());
+}
+
+int CarManager::Waiting(CarType type) const {
+  return static_cast<int>(std::count(_ready2CreateList.begin(), _ready2CreateList.end(), type));
+}
+
+bool CarManager::TakeNextCar(CarType& out, const std::function<bool(CarType)>& accept) {
+  for (size_t i = 0; i < _ready2CreateList.size(); ++i) {
+    const CarType type = _ready2CreateList[i];
+    if (accept && IsBus(type) && !accept(type)) continue;
+    out = type;
+    if (i < _producedAt.size()) {
+      double& longest = _longestWait[Slot(type)];
+      longest = std::max(longest, engine::Time::time() - _producedAt[i]);
+      _producedAt.erase(_producedAt.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    _ready2CreateList.erase(_ready2CreateList.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
+}
+
+int CarManager::OpenSpaces(CarType type) const {
+  ParkingBase* lot = GetParking(type);
+  if (!lot || lot->Level() <= 0) return 0;
+  int n = 0;
+  for (ParkingSpace* s : lot->Spaces()) n += s->IsUnlock;
+  return n;
+}
+
+int CarManager::FreeSpaces(CarType type) const {
+  ParkingBase* lot = GetParking(type);
+  if (!lot || lot->Level() <= 0) return 0;
+  int n = 0;
+  for (ParkingSpace* s : lot->Spaces()) n += s->IsUnlock && !s->IsUsing();
+  return n;
 }
 
 ParkingBase* CarManager::GetParking(CarType type) const {

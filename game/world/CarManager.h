@@ -2,7 +2,10 @@
 // The vehicle kinds and the vehicle manager's world half: the nodes vehicles enter and leave by,
 // the car queue in front of the lots, the two lots, and the list of arrivals the lots produced
 // and nobody has dispensed yet. The dispenser that turns entries into buses comes with the agents.
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,15 +35,26 @@ class CarManager : public SceneObject_Ex, public Singleton<CarManager> {
   // Set-up after the map: nodes, lots, car queue.
   void OnSingletonInit() override;
 
-  // One arrival of this kind is due (the lots call it).
+  // One arrival of this kind is due (the lots call it). Each lot keeps at most as many arrivals
+  // waiting as it has open bays (at least one): a further one finds the lot full and drives on
+  // (TurnedAway), so neither the list nor any wait grows without bound.
   void CreateCar(CarType type);
   // The first lot whose CarType is type; null otherwise.
   ParkingBase* GetParking(CarType type) const;
+  // Bays of the kind's lot a bus can park in (the lot built, the bay unlocked), and those free.
+  int OpenSpaces(CarType type) const;
+  int FreeSpaces(CarType type) const;
 
   // Arrivals produced and not yet dispensed, oldest first.
   const std::deque<CarType>& Ready2CreateList() const { return _ready2CreateList; }
-  // Takes the oldest entry (false when there is none), for the dispenser.
-  bool TakeNextCar(CarType& out);
+  int Waiting(CarType type) const;
+  // Takes the oldest entry (false when there is none), for the dispenser; with `accept`, the
+  // oldest entry it accepts (entries of kinds other than the buses are always taken).
+  bool TakeNextCar(CarType& out, const std::function<bool(CarType)>& accept = {});
+  // Arrivals a full lot could not keep waiting, and the longest wait of a dispensed one
+  // (game seconds from its production), by kind.
+  int64_t TurnedAway(CarType type) const { return _turnedAway[Slot(type)]; }
+  double LongestWait(CarType type) const { return _longestWait[Slot(type)]; }
 
   ParkingBase* _busParking = nullptr;
   ParkingBase* _busParking2 = nullptr;
@@ -51,7 +65,11 @@ class CarManager : public SceneObject_Ex, public Singleton<CarManager> {
  protected:
   void OnDestroy() override;
 
+  static size_t Slot(CarType type) { return static_cast<size_t>(type) & 3; }
   std::deque<CarType> _ready2CreateList;
+  std::deque<double> _producedAt;  // beside _ready2CreateList: when each entry was produced
+  std::array<int64_t, 4> _turnedAway{};
+  std::array<double, 4> _longestWait{};
   std::vector<std::unique_ptr<QueueData>> _queueStore;
 };
 

@@ -12,11 +12,8 @@ namespace tw = engine::tween;
 
 // ---- UICdItem -------------------------------------------------------------------------------
 
-void UICdItem::Awake() {
-  SceneObject_Ex::Awake();
-  Resolve();
-}
-
+// Resolved at the first use, not on Awake: a bubble loaded from the scene wakes before its
+// children ("Bar/Progress", "Times") exist, and would make blank copies of them.
 void UICdItem::Resolve() {
   if (_resolved) return;
   _resolved = true;

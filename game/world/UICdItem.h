@@ -37,9 +37,6 @@ class UICdItem : public SceneObject_Ex {
   engine::ui::Image* _imgProgress = nullptr;
   engine::ui::Text* _txtTimes = nullptr;
 
- protected:
-  void Awake() override;
-
  private:
   void Resolve();
   void Refresh();

@@ -8,6 +8,8 @@ the treasury), "VFX" (child k is effect k); the model per level is a ChangeByLev
 unbuilt building shows only its lock cover.
 """
 
+import math
+
 import layout as L
 import visuals as V
 from visuals import obj, part, box, cyl, ball, disc, quad, label, sprite
@@ -107,9 +109,15 @@ def lock_cover(site, rect, height=1.3, flat=False):
                               [part('Pallet', (0, -0.05, 0), box((1.3, 0.1, 1.0), V.WOOD_DARK, outline=False, shadow=False))]))
         site_parts.append(part('Planks', (ax0 + 3.2, 0, az1 - 1.3), box((2.0, 0.25, 0.6), V.WOOD, top='#E0B07A')))
         site_parts.append(part('Sand', (ax1 - 1.6, 0, az1 - 1.6), cyl(0.8, 0.35, '#D7C08A', cone=0.5, cone_color='#E6D3A0')))
-        site_parts.append(obj('Crane', (x1 - 0.6, 0, z0 + 0.6), [cyl(0.15, height + 4.5, V.HAZARD, shadow=False)],
-                              [part('Jib', (-1.6, height + 4.4, 0), box((4.2, 0.25, 0.25), V.HAZARD, shadow=False)),
-                               part('Hook', (-3.2, height + 3.2, 0), box((0.2, 0.6, 0.2), '#455A64', shadow=False))]))
+        # The crane stands at the back corner farthest from the garden plaza, its jib over the site:
+        # seen from the camera, a crane near the plaza draws its arm across the fountain.
+        def from_plaza(corner):
+            return math.hypot(corner[0] + site.cx - L.PLAZA[0], corner[1] + site.cz - L.PLAZA[1])
+        kx, kz = max([(x1 - 0.6, z0 + 0.6), (x0 + 0.6, z0 + 0.6)], key=from_plaza)
+        jib = -1 if kx > cx else 1
+        site_parts.append(obj('Crane', (kx, 0, kz), [cyl(0.15, height + 4.5, V.HAZARD, shadow=False)],
+                              [part('Jib', (1.6 * jib, height + 4.4, 0), box((4.2, 0.25, 0.25), V.HAZARD, shadow=False)),
+                               part('Hook', (3.2 * jib, height + 3.2, 0), box((0.2, 0.6, 0.2), '#455A64', shadow=False))]))
     return obj('Lock', children=[tarp, badge, obj('Site', children=site_parts)])
 
 

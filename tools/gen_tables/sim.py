@@ -140,6 +140,31 @@ class World:
         self._income = money
         return money
 
+    def max_out(self):
+        """Every building, item and research at its top: the busiest resort the content allows.
+        Returns (income per minute, seconds a bus holds its bay, buses parked per minute)."""
+        for b, row in self.b.items():
+            self.level[b] = max(1, len(row['BuildTime']) - 1)
+        for iid, it in self.i.items():
+            self.ilevel[iid] = len(it['Price'])
+        for sid, st in self.s.items():
+            if sid in self.studied:
+                continue
+            self.studied.add(sid)
+            for b in st['BuildingID']:
+                if st['StudyType'] == 3:
+                    self.price_buff[b] += st['Value']
+                elif st['StudyType'] == 4:
+                    self.rev_buff[b] += st['Value']
+        self._income = None
+        built = [s for s in D.SERVICES if self.level[s] > 0]
+        hold = D.WALK_SECONDS + 1.3 + sum(self.duration(s) + STATION_OVERHEAD for s in built) + PARK_OVERHEAD
+        buses = 0.0
+        for lot in D.LOTS:
+            produce = 60 / (self.b[lot]['BaseValue'][0] * self.speed(lot))
+            buses += min(produce, self.stations(lot) * 60 / hold)
+        return self.income(), hold, min(buses, 60 / D.DISPENSER_PERIOD)
+
     def add_money(self, v):
         cap = self.capacity()
         if self.money >= cap:

@@ -8,7 +8,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
+#include "engine/ui/Selectable.h"
 #include "game/services/pay/IAPManager.h"
+#include "game/services/pay/WebViewDialog.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 
@@ -35,6 +37,19 @@ void UIPayment::ClearUIComponents() {
   UIPanel::ClearUIComponents();
   imgMask = Bg = btnClose = Content = nullptr;
   uiItems.clear();
+}
+
+bool UIPayment::AllowBack() {
+  WebViewDialog* web = GameContext::HasCurrent() ? GameContext::Current().Peek<WebViewDialog>() : nullptr;
+  if (web && !web->onClose) {
+    web->needClose = true;
+    return false;
+  }
+  return true;
+}
+
+engine::ui::Button* UIPayment::BackButton() const {
+  return btnClose ? btnClose->GetComponent<engine::ui::Button>() : nullptr;
 }
 
 void UIPayment::OnOpen(std::shared_ptr<IUIData> uiData) {

@@ -12,8 +12,9 @@
 #include "game/ui/UIBase.h"
 
 namespace engine::ui {
+class Button;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace ZorviGame {
 
@@ -48,6 +49,11 @@ class UIPayment : public UIPanel<UIPaymentData> {
   void OnOpen(std::shared_ptr<IUIData> uiData) override;
   void DoEvent(int eventID, const EventArgs& param) override;
   void ClearUIComponents() override;
+
+  // The back action closes the checkout page when it is open (at the next frame, as a close the
+  // page asks for), else this sheet through its close button.
+  bool AllowBack() override;
+  engine::ui::Button* BackButton() const override;
 
   // The entries for a configuration, made from the template, each labelled with its group.
   void UpdateMethod(const Pay::PayConfigResp& config);

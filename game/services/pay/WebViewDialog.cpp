@@ -57,7 +57,7 @@ void WebViewDialog::OnSingletonInit() {
   if (engine::SceneObject* root = engine::ui::LoadLayout(kLayout, self).root) {
     webViewUI = widgets::Find(root, "webViewUI");
     webBox = widgets::Find(root, "webBox");
-    btnClose = widgets::Find(root, "Btn_Close");
+    btnClose = widgets::Find(root, "Btn_CloseWeb");
   }
   widgets::OnClick(btnClose, [this] { OnCloseWebView(); });
   widgets::SetActive(webViewUI, false);

@@ -173,8 +173,36 @@ void Guide_ShowTip::Configure(bt::Settings& s) {
   s.Read("ItemIndex", ItemIndex);
 }
 
+Guide_ShowTip::~Guide_ShowTip() { StopWatching(); }
+
+void Guide_ShowTip::WatchPointer() {
+  StopWatching();
+  if (!Guide2D) return;
+  engine::SceneObject* watched = Guide2D->gameObject();
+  _watch = engine::Engine::Current().scene().AddObjectListener(
+      [this, watched](engine::SceneObject* o, engine::Scene::ObjectEvent e) {
+        if (o != watched) return;
+        if (e == engine::Scene::ObjectEvent::Destroyed) {
+          // Gone with its panel: there is nothing left to return to the pool.
+          Guide2D = nullptr;
+          _pointerLost = true;
+        } else if (e == engine::Scene::ObjectEvent::Deactivated) {
+          // Hidden with its panel, or with a list row going back to its pool; it goes home at
+          // the next tick (not while the hierarchy is still switching off).
+          _pointerLost = true;
+        }
+      });
+}
+
+void Guide_ShowTip::StopWatching() {
+  if (!_watch) return;
+  if (engine::Engine::HasCurrent()) engine::Engine::Current().scene().RemoveObjectListener(_watch);
+  _watch = 0;
+}
+
 void Guide_ShowTip::OnStart() {
   GuideBase::OnStart();
+  _pointerLost = false;
   Ui = nullptr;
   Guide2D = nullptr;
   TarGetButton = Item = Target = nullptr;
@@ -214,6 +242,7 @@ void Guide_ShowTip::PointAtWorld() {
     Guide2D->PointFrom(y > r.height / 4 ? Guide2D::Side::Below : Guide2D::Side::Above);
   }
   Guide2D->GuideSkeletAddListen([this](ZorviGame::BuildingID id) { AddListener3D(id); }, BuildingID);
+  WatchPointer();
 }
 
 void Guide_ShowTip::PointAtButton() {
@@ -277,6 +306,7 @@ void Guide_ShowTip::PointAtButton() {
   const bool inList = SelectUi == UIID::Page_LevelUp || SelectUi == UIID::Page_Task;
   Guide2D->PointFrom(inList ? Guide2D::Side::Left : Guide2D::Side::Above);
   Guide2D->GuideSkeletAddListen(std::move(onTap));
+  WatchPointer();
 }
 
 void Guide_ShowTip::NothingToPointAt(const std::string& what) {
@@ -287,6 +317,12 @@ void Guide_ShowTip::NothingToPointAt(const std::string& what) {
 
 Status Guide_ShowTip::OnUpdate() {
   guide::CameraTouchOff();
+  if (!IsComplete && _pointerLost) {
+    engine::log::Warning("引导目标所在界面已关闭:" + std::string(UIIDName(SelectUi)) + "/" + ButtonName);
+    ReturnPointer();
+    guide::Resume();
+    return Status::Failure;
+  }
   if (!IsComplete) return Status::Running;
   guide::Resume();
   SendRefresh();
@@ -305,10 +341,12 @@ void Guide_ShowTip::DoEvent(int eventID, const EventArgs& args) {
 }
 
 void Guide_ShowTip::ReturnPointer() {
+  StopWatching();
   if (!Guide2D) return;
   ZorviGame::Guide2D* g = Guide2D;
   Guide2D = nullptr;
-  if (g->gameObject()->activeSelf()) g->RecycleSelf();
+  // A pointer already back in its pool (a recycled parent took it along) is not taken back twice.
+  if (g->gameObject()->activeSelf() && !g->gameObject()->destroyed()) g->RecycleSelf();
 }
 
 void Guide_ShowTip::AddListener3D(ZorviGame::BuildingID id) {

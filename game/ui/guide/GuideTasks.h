@@ -67,9 +67,12 @@ class GuideBase : public Action_Ex {
   bool IsMyEvent(int eventID, const EventArgs& args) const;
 };
 
-// Points at a building (Bool3D) or at a button of a panel (Bool2D) and waits for the tap.
+// Points at a building (Bool3D) or at a button of a panel (Bool2D) and waits for the tap. When
+// the panel closes under the pointer before the step is done (its close button, its countdown),
+// the step fails, so that the tree can lead the player back to it.
 class Guide_ShowTip : public GuideBase {
  public:
+  ~Guide_ShowTip() override;
   bool Bool3D = false;
   bool Bool2D = false;
   ZorviGame::BuildingID BuildingID = ZorviGame::BuildingID::None;
@@ -97,6 +100,10 @@ class Guide_ShowTip : public GuideBase {
 
  private:
   void PointAtWorld();
+  void WatchPointer();
+  void StopWatching();
+  int _watch = 0;
+  bool _pointerLost = false;
   // Expires with the step, so a camera flight that arrives later finds it gone.
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
   void PointAtButton();

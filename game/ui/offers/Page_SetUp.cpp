@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/time/Routine.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameManager.h"
@@ -41,6 +42,27 @@ Page_SetUp::BrowserFn& Page_SetUp::Browser() {
   return fn;
 }
 
+namespace {
+std::vector<pid_t> g_launchers;  // launchers still running
+int g_launchFailures = 0;
+
+// Reaps the launchers that have ended without waiting; one that ended badly found no browser.
+void ReapLaunchers() {
+  std::erase_if(g_launchers, [](pid_t p) {
+    int status = 0;
+    const pid_t r = waitpid(p, &status, WNOHANG);
+    if (r == 0) return false;
+    if (r == p && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) ++g_launchFailures;
+    return true;
+  });
+}
+}  // namespace
+
+int Page_SetUp::BrowserFailures() {
+  ReapLaunchers();
+  return g_launchFailures;
+}
+
 bool Page_SetUp::OpenInSystemBrowser(const std::string& url) {
   // Only web addresses go to the browser; the address is one argument, never shell text.
   const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -49,8 +71,7 @@ bool Page_SetUp::OpenInSystemBrowser(const std::string& url) {
     return false;
   }
   // Browsers started earlier are reaped without waiting; the main thread never blocks here.
-  static std::vector<pid_t> started;
-  std::erase_if(started, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+  ReapLaunchers();
   char program[] = "xdg-open";
   std::string arg = url;
   char* argv[] = {program, arg.data(), nullptr};
@@ -59,7 +80,7 @@ bool Page_SetUp::OpenInSystemBrowser(const std::string& url) {
     engine::log::Warning("无法打开系统浏览器");
     return false;
   }
-  started.push_back(pid);
+  g_launchers.push_back(pid);
   return true;
 }
 
@@ -141,7 +162,23 @@ void Page_SetUp::OnclickClose() {
   CloseSelfAfter(&Util::DoHide, Main);
 }
 
-void Page_SetUp::OpenURL1() { Browser()(url1); }
-void Page_SetUp::OpenURL2() { Browser()(url2); }
+void Page_SetUp::OpenURL1() { OpenDocument(url1); }
+void Page_SetUp::OpenURL2() { OpenDocument(url2); }
+
+void Page_SetUp::OpenDocument(const std::string& url) {
+  const int failures = BrowserFailures();
+  if (!Browser()(url)) {
+    widgets::ShowTip("无法打开浏览器");
+    return;
+  }
+  // The launcher may only find out a moment later that no browser takes the address.
+  auto checks = std::make_shared<int>(0);
+  auto timer = std::make_shared<engine::Routines::Id>(0);
+  *timer = engine::Routines::Repeat(gameObject(), kLaunchCheckEvery, kLaunchCheckEvery, [failures, checks, timer] {
+    const bool failed = BrowserFailures() > failures;
+    if (failed) widgets::ShowTip("无法打开浏览器");
+    if (failed || ++*checks * kLaunchCheckEvery >= kLaunchCheckFor) engine::Routines::Stop(*timer);
+  });
+}
 
 }  // namespace ZorviGame

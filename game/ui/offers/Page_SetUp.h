@@ -34,6 +34,10 @@ class Page_SetUp : public UIPanel<Page_SetUpData> {
   // Opens an address in the system browser; true when it was handed over. Tests replace it.
   using BrowserFn = std::function<bool(const std::string& url)>;
   static BrowserFn& Browser();
+  // Launchers of the system browser that ended reporting no browser, so far.
+  static int BrowserFailures();
+  static constexpr float kLaunchCheckEvery = 0.25f;
+  static constexpr float kLaunchCheckFor = 5.0f;
   // The desktop browser: only http and https addresses, started without a shell.
   static bool OpenInSystemBrowser(const std::string& url);
 
@@ -60,6 +64,8 @@ class Page_SetUp : public UIPanel<Page_SetUpData> {
   void OnclickClose();
   void OpenURL1();
   void OpenURL2();
+  // Opens a document in the system browser; a tip when none could be opened.
+  void OpenDocument(const std::string& url);
 
  private:
   void ShowOff(int index, bool off);

@@ -10,6 +10,8 @@
 #include "game/agents/SessionReport.h"
 #include "game/ui/Page_Playable.h"
 #include "game/world/CarManager.h"
+#include "game/world/BuildingBase.h"
+#include "game/world/MapManager.h"
 #include "support/GameWorld.h"
 
 namespace agents_test {
@@ -77,6 +79,34 @@ TEST(Session, HalfAnHourOfANewGameRunsByItselfAndEveryCheckHolds) {
   EXPECT_GT(r.money, DataManager::kDefaultMoney);
 }
 
+TEST(Session, WithLotTwoBuiltEarlyNeitherLotStarvesAndNoArrivalWaitsLongOverEightHours) {
+  engine::log::Capture log;
+  GameWorld w(EngineWorld::kDefaultUnixTime, 0, 11);
+  RegisterPlayablePanels();  // the offers the stand-in player takes
+  ResortSession s;
+  ASSERT_EQ(s.Start(w.TestPlan(), {}), "");
+  RaiseBuilding(MapManager::Instance()->GetBuilding(BuildingID::停车场2), 1);
+  int mostWaiting = 0, firstLot2Minute = -1;
+  ResortStats* stats = ResortStats::Instance();
+  s.onMinute = [&](const SessionSample& m) {
+    mostWaiting = std::max(mostWaiting, m.pending);
+    if (firstLot2Minute < 0 && stats->VehiclesArrived()[static_cast<int>(CarType::Bus2)] > 0) firstLot2Minute = m.minute;
+  };
+  s.RunFor(8 * 3600);
+  const std::string summary = SessionSummary(s, "seed 11");
+  EXPECT_TRUE(s.Checks().ok()) << summary << Problems(s.Checks());
+  EXPECT_GE(firstLot2Minute, 0) << summary;
+  EXPECT_LE(firstLot2Minute, 2) << "lot 2's first bus comes in at once\n" << summary;
+  // Each lot keeps at most as many arrivals waiting as it has open bays (one each here).
+  EXPECT_LE(mostWaiting, 2) << summary;
+  CarManager* cars = CarManager::Instance();
+  for (CarType lot : {CarType::Bus, CarType::Bus2}) {
+    // An arrival waits at most for one visit of its lot's bus to end (about five minutes).
+    EXPECT_LT(cars->LongestWait(lot), 6 * 60) << static_cast<int>(lot) << "\n" << summary;
+    EXPECT_GT(stats->VehiclesServed()[static_cast<int>(lot)], 150) << static_cast<int>(lot) << "\n" << summary;
+  }
+}
+
 TEST(Session, TheSameSeedGivesTheSameSummary) {
   SessionOptions o;
   o.shipEvery = 120;
@@ -85,6 +115,21 @@ TEST(Session, TheSameSeedGivesTheSameSummary) {
   EXPECT_EQ(a.summary, b.summary);
   const Outcome c = Play(8, 10 * 60, o);
   EXPECT_NE(a.summary, c.summary) << "another seed, another day";
+}
+
+TEST(Session, TheMaxPresetRaisesEveryBuildingItemStaffMemberAndResearchToItsTop) {
+  GameWorld w(EngineWorld::kDefaultUnixTime, 0, 5);
+  ResortSession s;
+  SessionOptions o;
+  o.maxPreset = true;
+  ASSERT_EQ(s.Start(w.TestPlan(), o), "");
+  DataManager* dm = DataManager::Instance();
+  for (const auto& b : dm->GetAllBuildingData()) EXPECT_TRUE(b->IsMaxLevel()) << b->ID;
+  for (const auto& item : dm->GetAllBuildingItemData()) EXPECT_TRUE(item->IsMaxLevel()) << item->ID;
+  for (const auto& staff : dm->GetAllStaffData()) EXPECT_TRUE(staff->IsMaxLevel()) << staff->ID;
+  for (const auto& study : dm->StudyItemDatas()) EXPECT_TRUE(study->IsStudied()) << study->ID;
+  BuildingBase* lobby = MapManager::Instance()->GetBuilding(BuildingID::前厅);
+  EXPECT_EQ(lobby->Data()->QueueNum(), static_cast<int>(lobby->QueueList().size())) << "every queue place in use";
 }
 
 TEST(Session, TheStressPresetRunsHalfAnHourWithEveryCheckHolding) {
@@ -98,6 +143,9 @@ TEST(Session, TheStressPresetRunsHalfAnHourWithEveryCheckHolding) {
   EXPECT_GT(r.served[static_cast<int>(CarType::TheShip)], 0) << r.summary;
   for (BuildingID id : {BuildingID::温泉, BuildingID::火锅温泉, BuildingID::按摩室})
     EXPECT_GT(r.income.at(id).services, 10) << EnumName(id) << "\n" << r.summary;
+  // The summary sets the income against the balance model's figure for this resort.
+  EXPECT_NE(r.summary.find("content/BALANCE.md expects"), std::string::npos) << r.summary;
+  EXPECT_NE(r.summary.find("buses parked a minute"), std::string::npos) << r.summary;
 }
 
 }  // namespace

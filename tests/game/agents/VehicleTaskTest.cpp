@@ -177,7 +177,7 @@ void DrainPending() {
 }
 
 TEST(Dispenser, OldestArrivalFirstOneEveryFourSecondsNeverMoreThanProduced) {
-  AgentWorld world;
+  AgentWorld world(WorldSetup{.levels = {{BuildingID::停车场2, 1}}});
   world.w.Step();
   DrainPending();
   CarDispatcher* d = CarDispatcher::Instance();
@@ -218,6 +218,31 @@ TEST(Dispenser, HoldsAnArrivalBackWhileTheCarQueueIsFull) {
   queue[2]->Obj = nullptr;
   EXPECT_NE(CarDispatcher::Instance()->CreateCar(), nullptr);
   EXPECT_TRUE(CarManager::Instance()->Ready2CreateList().empty());
+}
+
+TEST(Dispenser, AFullLotsArrivalLetsTheOtherLotGoFirstAndWaitsAtMostOneAhead) {
+  AgentWorld world(WorldSetup{.levels = {{BuildingID::停车场2, 1}}});
+  world.w.Step();
+  DrainPending();
+  CarManager* cars = CarManager::Instance();
+  CarDispatcher* d = CarDispatcher::Instance();
+  world.Lot1()->Spaces().front()->DoUse(nullptr);  // lot 1's one open bay is taken
+  cars->CreateCar(CarType::Bus);
+  cars->CreateCar(CarType::Bus);  // a lot keeps as many arrivals waiting as it has open bays
+  EXPECT_EQ(cars->TurnedAway(CarType::Bus), 1);
+  cars->CreateCar(CarType::Bus2);
+  ASSERT_EQ(cars->Ready2CreateList().size(), 2u);
+
+  engine::SceneObject* first = d->CreateCar();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetComponent<CarBase>()->CarType, CarType::Bus2) << "the older lot-1 arrival does not block it";
+  // Nothing of lot 2 is waiting now: one lot-1 bus may go ahead to wait at the front for its bay.
+  engine::SceneObject* second = d->CreateCar();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetComponent<CarBase>()->CarType, CarType::Bus);
+  cars->CreateCar(CarType::Bus);
+  EXPECT_EQ(d->CreateCar(), nullptr) << "a second one would only queue behind the first";
+  EXPECT_EQ(cars->Waiting(CarType::Bus), 1);
 }
 
 TEST(Dispenser, EntriesOfOtherKindsAreDropped) {

@@ -205,6 +205,34 @@ TEST_F(ShopTest, TheCheckoutSitsBelowItsHeaderAndAPageCloseRequestClosesAtTheNex
   EXPECT_TRUE(Visible("Btn_Shop"));
 }
 
+TEST_F(ShopTest, EachCloseButtonClosesItsOwnLayer) {
+  BuyUpToThePage("Pack5", "wallet_b");
+  Tap("Btn_CloseWeb");
+  EXPECT_EQ(WebViewDialog::Instance()->View(), nullptr);
+  Tap("btnClose");
+  Run(0.5);
+  EXPECT_EQ(Payment(), nullptr);
+  Tap("Btn_Close");  // the shop's
+  Run(0.5);
+  EXPECT_EQ(UIManager::Instance()->GetUI<Page_ShopUI>(), nullptr);
+  EXPECT_TRUE(Visible("Btn_Shop"));
+}
+
+TEST_F(ShopTest, TheBackActionClosesTheCheckoutFirstThenThePaymentSheet) {
+  BuyUpToThePage("Pack2", "bank_card");
+  auto* ui = UIManager::Instance();
+  EXPECT_FALSE(ui->Back());  // refused for the panels: the page closes at the next frame
+  world.Step();
+  world.Step();
+  EXPECT_EQ(WebViewDialog::Instance()->View(), nullptr);
+  ASSERT_NE(Payment(), nullptr);
+  EXPECT_NE(ui->GetUI<Page_ShopUI>(), nullptr);
+  EXPECT_TRUE(ui->Back());  // now the sheet, through its own close button
+  Run(0.5);
+  EXPECT_EQ(Payment(), nullptr);
+  EXPECT_NE(ui->GetUI<Page_ShopUI>(), nullptr);
+}
+
 TEST_F(ShopTest, AFailedConfigurationHidesTheCoverAndLeavesThePanelEmpty) {
   Server().Mode("error");
   Tap("Btn_Shop");

@@ -1,6 +1,13 @@
 // The loading screen, the sign-up page and the settings page, as a player meets them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+
 #include "PlayableFixture.h"
 #include "engine/log/Log.h"
 #include "engine/ui/InputField.h"
@@ -52,8 +59,15 @@ TEST_F(LoadingTest, TheBarFillsOverThreeSecondsThenTheScreenCloses) {
   auto* bar = widgets::Get<engine::ui::Image>(loading->gameObject(), "Image_ProgressFn");
   ASSERT_NE(bar, nullptr);
   EXPECT_NEAR(bar->fillAmount, 0.5f, 0.02f);
-  // It stays in front of the sign-up page the launcher opened after it.
-  EXPECT_EQ(loading->gameObject()->GetSiblingIndex(), loading->gameObject()->parent()->childCount() - 1);
+  // The sign-up page the launcher opened after it draws above it: a later panel is in front.
+  auto* account = ui->GetUI<Page_ACCOUNT>();
+  ASSERT_NE(account, nullptr);
+  ASSERT_EQ(account->gameObject()->parent(), loading->gameObject()->parent());
+  EXPECT_GT(account->gameObject()->GetSiblingIndex(), loading->gameObject()->GetSiblingIndex());
+  EXPECT_TRUE(Visible("InputField_Email"));
+  engine::SceneObject* hit = engine::ui::RaycastUI(world.engine().scene(), {270, 480}).object;
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetComponentInParent<Page_ACCOUNT>(), account) << "the sign-up card takes the taps";
 
   Run(1.45);
   EXPECT_NE(ui->GetUI<Page_Loading>(), nullptr);
@@ -202,6 +216,36 @@ TEST_F(SettingsTest, SwitchesEmailAndDocuments) {
   const AppSettings& s = AppSettings::Get();
   EXPECT_EQ(opened, (std::vector<std::string>{s.TermsOfUseUrl, s.PrivacyPolicyUrl}));
   EXPECT_FALSE(s.TermsOfUseUrl.empty());
+}
+
+TEST_F(SettingsTest, ADocumentLinkWithNoBrowserToOpenItSaysSo) {
+  Page_SetUp::Browser() = [](const std::string&) { return false; };
+  Tap("Btn_SetUp");
+  Run(0.8);
+  Tap("Text_TermsOfUse");
+  auto* tips = TipsManager::Instance();
+  ASSERT_NE(tips->_txtMsg, nullptr);
+  EXPECT_EQ(tips->_txtMsg->GetText(), LocalizationManager::Instance()->GetValue("无法打开浏览器"));
+  EXPECT_NE(tips->_txtMsg->GetText(), "无法打开浏览器") << "the tip is in the player's language";
+}
+
+TEST(BrowserTest, ALauncherThatFindsNoBrowserCountsAsAFailure) {
+  // The launcher starts, then reports that no browser took the address.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "resort-no-browser";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir / "xdg-open");
+    f << "#!/bin/sh\nexit 3\n";
+  }
+  std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+  const int before = Page_SetUp::BrowserFailures();
+  EXPECT_TRUE(Page_SetUp::OpenInSystemBrowser("https://example.com/terms"));
+  for (int i = 0; i < 200 && Page_SetUp::BrowserFailures() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Page_SetUp::BrowserFailures(), before + 1);
+  setenv("PATH", path.c_str(), 1);
+  std::filesystem::remove_all(dir);
 }
 
 // Text from the player or the store is shown as it stands: markup in the stored e-mail is not

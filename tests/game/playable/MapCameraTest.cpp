@@ -7,10 +7,14 @@
 #include "engine/render/Camera.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_Loading.h"
+#include "game/agents/CarBase.h"
+#include "game/core/PoolManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
+#include "game/world/ParkingBase.h"
+#include "game/world/PointManager.h"
 
 using namespace ZorviGame;
 using engine::Vec2;
@@ -77,6 +81,103 @@ TEST_F(MapCameraTest, ClosingThreePanelsInARowLandsEachTimeExactlyWhereThePlayer
     EXPECT_LT(Vec3::Distance(Cam()->gameObject()->position(), was), 1e-3f);
     EXPECT_FLOAT_EQ(Cam()->orthographicSize, zoom);
     EXPECT_TRUE(Director()->IsEnableCameraTouch());
+  }
+}
+
+TEST_F(MapCameraTest, ATapAnywhereOnAParkingLotOrAParkedBusOpensTheLotsPanel) {
+  Launch();
+  auto* lot = dynamic_cast<ParkingBase*>(Building(BuildingID::停车场1));
+  ASSERT_NE(lot, nullptr);
+  for (ParkingSpace* bay : lot->Spaces()) {
+    const Vec3 stand = bay->CarPos->position();
+    for (Vec3 at : {stand, stand + Vec3{0, 0, -3.2f}, stand + Vec3{0, 0, 3.2f}, stand + Vec3{0, 2.5f, 0}}) {
+      SCOPED_TRACE(bay->gameObject()->name() + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                   std::to_string(at.z));
+      Director()->LookAt(lot->gameObject()->position(), 16);
+      world.Step();
+      const Vec2 p = ScreenOf(at);
+      const auto over = engine::ui::RaycastUI(world.engine().scene(), p).object;
+      ASSERT_EQ(over, nullptr) << "the HUD's " << over->name() << " covers it";
+      TapAt(p);
+      for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
+      auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
+      ASSERT_NE(panel, nullptr);
+      EXPECT_EQ(panel->Building(), lot);
+      UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+      Run(6);
+    }
+  }
+}
+
+TEST_F(MapCameraTest, ATapOnABusParkedInTheLotOpensTheLotsPanel) {
+  Launch();
+  auto* lot = dynamic_cast<ParkingBase*>(Building(BuildingID::停车场1));
+  ASSERT_NE(lot, nullptr);
+  auto* bus = PoolManager::Instance()->CreateObj<CarBase>("Bus1");
+  ASSERT_NE(bus, nullptr);
+  for (int i = 0; i < 60 * 90 && bus->Customers.empty(); ++i) world.Step();
+  ASSERT_FALSE(bus->Customers.empty()) << "the bus has parked and lets its guests out";
+  Director()->LookAt(lot->gameObject()->position(), 16);
+  world.Step();
+  for (Vec3 at : {bus->gameObject()->position() + Vec3{0, 1.5f, 0}, bus->gameObject()->position() + Vec3{0, 2.8f, 0}}) {
+    const Vec2 p = ScreenOf(at);
+    engine::SceneObject* over = engine::ui::RaycastUI(world.engine().scene(), p).object;
+    ASSERT_EQ(over, nullptr) << over->name() << " is in front of the bus";
+    TapAt(p);
+    for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
+    auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Building(), lot);
+    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+    Run(6);
+    Director()->LookAt(lot->gameObject()->position(), 16);
+    world.Step();
+  }
+}
+
+TEST_F(MapCameraTest, DraggingAndZoomingAsFarAsThePlayerCanKeepsTheResortInView) {
+  Launch();
+  const auto& buildings = MapManager::Instance()->AllBuilding;
+  Director()->KeepResortInView(buildings);
+  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (BuildingBase* b : buildings) {
+    const Vec3 p = b->gameObject()->position();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.z)};
+  }
+  auto onScreen = [&] {
+    int n = 0;
+    for (BuildingBase* b : buildings) {
+      const Vec2 s = ScreenOf(b->gameObject()->position());
+      n += s.x >= 0 && s.y >= 0 && s.x <= engine::Screen::width() && s.y <= engine::Screen::height();
+    }
+    return n;
+  };
+  for (int zoomSteps : {-30, 30}) {  // all the way out, then all the way in
+    SCOPED_TRACE(zoomSteps < 0 ? "zoomed out" : "zoomed in");
+    ptr.MoveTo(Middle());
+    for (int i = 0; i < std::abs(zoomSteps); ++i) {
+      ptr.Wheel(zoomSteps < 0 ? -1.0f : 1.0f);
+      world.Step();
+    }
+    EXPECT_GE(Cam()->orthographicSize, CameraManager::kMinTouchZoom - 1e-3f);
+    EXPECT_LE(Cam()->orthographicSize, CameraManager::kMaxTouchZoom + 1e-3f);
+    for (Vec2 dir : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}}) {
+      for (int i = 0; i < 25; ++i) Drag(Middle() - dir * 150, Middle() + dir * 150);
+      Run(3);  // the glide after the last flick
+      const Vec3 f = Director()->CameraTouch()->FocusPoint();
+      EXPECT_GE(f.x, lo.x - CameraManager::kViewMargin - 0.01f);
+      EXPECT_LE(f.x, hi.x + CameraManager::kViewMargin + 0.01f);
+      EXPECT_GE(f.z, lo.y - CameraManager::kViewMargin - 0.01f);
+      EXPECT_LE(f.z, hi.y + CameraManager::kViewMargin + 0.01f);
+      float nearest = 1e9f;
+      for (BuildingBase* b : buildings)
+        nearest = std::min(nearest, Vec2::Distance({f.x, f.z}, {b->gameObject()->position().x, b->gameObject()->position().z}));
+      EXPECT_LE(nearest, CameraManager::kViewReach + 0.01f) << "dragged towards " << dir.x << ", " << dir.y;
+      if (zoomSteps < 0) {
+        EXPECT_GE(onScreen(), 1) << "dragged towards " << dir.x << ", " << dir.y;
+      }
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 // Pictures of the HUD and the upgrade panel over the resort, for a person to look at:
 //   test_game_playable --gtest_also_run_disabled_tests --gtest_filter='*Pictures*'
-// writes playable_hud.png and playable_levelup.png into the build folder.
+// writes playable_hud.png, playable_levelup.png and the others into the build folder.
 #include <gtest/gtest.h>
 
 #include "PlayableFixture.h"
 #include "engine/render/Offscreen.h"
+#include "game/core/GameManager.h"
+#include "game/core/LocalizationManager.h"
 #include "game/data/DataManager.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_Loading.h"
@@ -58,6 +60,46 @@ TEST_F(PicturesTest, DISABLED_HudAndUpgradePanel) {
   panel->BuildUpgrade();
   Run(1);
   Shoot("playable_levelup_upgrading.png");
+}
+
+// The HUD with the rich man's button and the upgrade panel's two views in each of the five
+// languages: playable_<view>_<language>.png, to look for cut or overlapping text.
+TEST_F(PicturesTest, DISABLED_EveryLanguage) {
+  StartSignedUp();
+  BuildingBase* lot = MapManager::Instance()->GetBuilding(BuildingID::停车场1);
+  CameraManager::Instance()->LookAt(lot->gameObject()->position(), 17);
+  Run(Page_Loading::kFillSeconds + 2);
+  // The garden plaza with the unbuilt shower room's building site beside the fountain.
+  CameraManager::Instance()->LookAt({11.5f, 0, -31}, 16);
+  Shoot("playable_plaza.png");
+  CameraManager::Instance()->LookAt(lot->gameObject()->position(), 17);
+  const std::pair<SystemLanguage, const char*> languages[] = {{SystemLanguage::English, "en"},
+                                                              {SystemLanguage::Japanese, "ja"},
+                                                              {SystemLanguage::Korean, "ko"},
+                                                              {SystemLanguage::Russian, "ru"},
+                                                              {SystemLanguage::Spanish, "es"}};
+  for (const auto& [language, tag] : languages) {
+    LocalizationManager::Instance()->ChangeLanguage(language);
+    GameManager::Instance()->RichManDance = true;
+    EventManager::Instance()->Send(EventID::RefreshDataUI, {});
+    Shoot(std::string("playable_hud_") + tag + ".png");
+    auto data = std::make_shared<Page_LevelUpData>();
+    data->BuildingBase = lot;
+    UIManager::Instance()->OpenUI<Page_LevelUp>(UILevel::PopUI, data);
+    Run(1);
+    Shoot(std::string("playable_levelup_") + tag + ".png");
+    UIManager::Instance()->GetUI<Page_LevelUp>()->exEquipOrStall(true);
+    Shoot(std::string("playable_staff_") + tag + ".png");
+    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+    Run(0.5);
+    for (const char* page : {"Page_SetUp", "Page_ACCOUNT"}) {
+      UIManager::Instance()->OpenUI(page, UILevel::PopUI);
+      Run(1);
+      Shoot(std::string("playable_") + page + "_" + tag + ".png");
+      UIManager::Instance()->CloseUI(page);
+      Run(0.5);
+    }
+  }
 }
 
 }  // namespace

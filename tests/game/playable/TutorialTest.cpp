@@ -299,6 +299,62 @@ TEST_F(TutorialTest, AStepWithNothingToPointAtIsSkippedWithAWarning) {
 
 // ---- The whole tutorial -------------------------------------------------------------------------
 
+// The player closes a panel under the pointer (or waits until the build finishes by itself).
+struct Disruption {
+  const char* what;
+  const char* target;  // the pointer shows on this widget (none: the first pointer) ...
+  const char* panel;   // ... and the player closes this panel instead (none: waits 70 s) ...
+  const char* open = nullptr;  // ... having opened it with this HUD button first
+};
+struct TutorialDisruptionTest : TutorialTest, ::testing::WithParamInterface<Disruption> {};
+
+TEST_P(TutorialDisruptionTest, APanelClosedUnderThePointerLeadsThePlayerBackToIt) {
+  const Disruption& c = GetParam();
+  StartNewPlayer();
+  TutorialPlayer player;
+  bool disrupted = false;
+  for (int frame = 0; !player.Finished() && frame < 60 * 60 * 10; ++frame) {
+    world.Step();
+    if (!disrupted && player.Look() == TutorialPlayer::Prompt::Pointer && (!c.target || Visible(c.target))) {
+      disrupted = true;
+      if (c.open) Tap(c.open);
+      if (c.panel) {
+        Run(1);  // the panel has finished opening
+        UIBase* panel = UIManager::Instance()->GetUI(c.panel);
+        ASSERT_NE(panel, nullptr);
+        engine::SceneObject* close = widgets::FindActive(panel->gameObject(), "Btn_Close");
+        ASSERT_NE(close, nullptr);
+        const auto box = close->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+        const engine::Vec2 p{box.x + box.width / 2, box.y + box.height / 2};
+        ptr.Press(p);
+        world.Step();
+        ptr.Release(p);
+        Run(1);
+        EXPECT_FALSE(UIManager::Instance()->IsOpen(c.panel));
+      } else {
+        Run(70);
+      }
+      continue;
+    }
+    player.Step();
+  }
+  EXPECT_TRUE(disrupted);
+  ASSERT_TRUE(player.Finished()) << "stuck after " << player.Taps() << " taps, last on " << player.LastTarget();
+  EXPECT_EQ(MapManager::Instance()->GetBuilding(BuildingID::淋浴室)->Level(), 1);
+  EXPECT_FALSE(UIManager::Instance()->IsOpen("Page_LevelUp"));
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TutorialDisruptionTest,
+    ::testing::Values(Disruption{"UnlockBeforeBuilding", "Button_BuildingUnLock", "Page_UnLockBuilding"},
+                      Disruption{"UnlockWhileBuilding", "Button_BuildingSkip", "Page_UnLockBuilding"},
+                      Disruption{"BuildFinishesByItself", "Button_BuildingSkip", nullptr},
+                      Disruption{"LevelUpPanel", "Button_LevelUp", "Page_LevelUp"},
+                      Disruption{"TaskPanel", "Btn_Collect", "Page_Task"},
+                      Disruption{"SettingsOpenedAndClosed", nullptr, "Page_SetUp", "Btn_SetUp"}),
+    [](const ::testing::TestParamInfo<Disruption>& i) { return std::string(i.param.what); });
+
 TEST_F(TutorialTest, ANewPlayerPlaysItThroughAndKeepsEverything) {
   RegisterAgents();
   LoadWorldScene();

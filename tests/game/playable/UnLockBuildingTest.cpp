@@ -295,3 +295,24 @@ TEST_F(UnLockTest, TheHudShowsTheRunningBuildAndTheIncomeFromTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// During the first tutorial the panel reports its steps: opened (4), built for money (5), finished
+// with diamonds (6, and it closes at once).
+TEST_F(UnLockTest, TheFirstTutorialHearsTheUnlockSteps) {
+  Launch({});
+  world.store().SetInt(kFirstGuideKey, 0);
+  playable::EventLog events{EventID::FinishOneGuide};
+  dm()->SetMoney(2000);
+  dm()->SetDiamond(5);
+  ASSERT_NE(TapBuilding(BuildingID::淋浴室), nullptr);
+  Tap("Button_BuildingUnLock");
+  Tap("Button_BuildingSkip");
+  EXPECT_EQ(Panel(), nullptr);  // no closing motion
+  EXPECT_EQ(events.GuideSteps(), (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(Building(BuildingID::淋浴室)->Level(), 1);
+  EXPECT_DOUBLE_EQ(dm()->Money(), 1000);
+}
+
+}  // namespace

@@ -22,6 +22,9 @@
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
 #include "game/world/MapTapHandler.h"
+#include "game/world/ParkingBase.h"
+#include "game/world/PointManager.h"
+#include "engine/input/Picking.h"
 #include "game/world/WorldComponents.h"
 
 using namespace ZorviGame;
@@ -135,6 +138,43 @@ TEST_F(TapTest, ADragOf400ReferencePixelsOpensNothingOnEveryWindowSize) {
     UIManager::Instance()->CloseAllUI();
     camera->EnableCameraTouch(true);
     world.RunSeconds(2);
+  }
+}
+
+TEST_F(TapTest, EveryPartOfABuildingAsThePlayerSeesItIsItsTapTarget) {
+  // A parking lot: each bay from end to end, and the roof of a bus parked in it, seen from near
+  // and far, in the middle of the view and off to its side.
+  for (BuildingID id : {BuildingID::停车场1, BuildingID::停车场2}) {
+    SCOPED_TRACE(EnumName(id));
+    auto* lot = dynamic_cast<ParkingBase*>(B(id));
+    ASSERT_NE(lot, nullptr);
+    for (float zoom : {16.0f, 26.0f, 32.0f}) {
+      for (Vec3 focus : {lot->gameObject()->position(), B(BuildingID::前厅)->gameObject()->position()}) {
+        camera->LookAt(focus, zoom);
+        world.Step();
+        for (ParkingSpace* bay : lot->Spaces()) {
+          const Vec3 stand = bay->CarPos->position();
+          for (Vec3 at : {stand, stand + Vec3{0, 0, -3.2f}, stand + Vec3{0, 0, 3.2f}, stand + Vec3{0, 2.5f, 0}}) {
+            const Vec3 s = camera->MainCamera()->WorldToScreenPoint(at);
+            const auto hit =
+                engine::input::RaycastFromScreen(*camera->MainCamera(), {s.x, s.y}, MapTapHandler::kBuildingLayerMask);
+            ASSERT_TRUE(hit && hit->object) << bay->gameObject()->name() << " at " << at.x << ", " << at.y << ", " << at.z;
+            EXPECT_EQ(hit->object->GetComponentInParent<BuildingBase>(), lot) << bay->gameObject()->name();
+          }
+        }
+      }
+    }
+  }
+  // The other buildings: their roofs' corners as well as their middles.
+  for (BuildingBase* b : map->AllBuilding) {
+    if (dynamic_cast<ParkingBase*>(b)) continue;
+    SCOPED_TRACE(b->IDText());
+    camera->LookAt(b->gameObject()->position(), 16);
+    world.Step();
+    const Vec3 s = camera->MainCamera()->WorldToScreenPoint(b->gameObject()->position() + Vec3{0, 1, 0});
+    const auto hit = engine::input::RaycastFromScreen(*camera->MainCamera(), {s.x, s.y}, MapTapHandler::kBuildingLayerMask);
+    ASSERT_TRUE(hit && hit->object);
+    EXPECT_EQ(hit->object->GetComponentInParent<BuildingBase>(), b);
   }
 }
 

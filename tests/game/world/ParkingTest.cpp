@@ -23,6 +23,8 @@ class ParkingTest : public ::testing::Test {
     for (CarType c : CarManager::Instance()->Ready2CreateList()) n += c == t;
     return n;
   }
+  // Arrivals the lot produced: those waiting and those a full lot turned away.
+  int Produced(CarType t) { return Count(t) + static_cast<int>(CarManager::Instance()->TurnedAway(t)); }
   GameWorld world;
 };
 
@@ -80,16 +82,16 @@ TEST_F(ParkingTest, ArrivalsFollowTheBaseTimeAndTheWorkSpeedBonus) {
   ASSERT_FLOAT_EQ(lot->Data()->TotalWorkSpeedBuff(), 0.8f);
   lot->Start2CreateCar();  // restarted, not doubled
   world.Step(0.1f);
-  const int start = Count(CarType::Bus);
+  const int start = Produced(CarType::Bus);
   // Each round is the wait plus the frame the lot waits before telling the vehicle manager.
   world.RunSeconds(7.8, 0.1f);
-  EXPECT_EQ(Count(CarType::Bus), start);
+  EXPECT_EQ(Produced(CarType::Bus), start);
   world.RunSeconds(0.3, 0.1f);
-  EXPECT_EQ(Count(CarType::Bus), start + 1);
+  EXPECT_EQ(Produced(CarType::Bus), start + 1);
   world.RunSeconds(7.8, 0.1f);
-  EXPECT_EQ(Count(CarType::Bus), start + 1);
+  EXPECT_EQ(Produced(CarType::Bus), start + 1);
   world.RunSeconds(0.3, 0.1f);
-  EXPECT_EQ(Count(CarType::Bus), start + 2);
+  EXPECT_EQ(Produced(CarType::Bus), start + 2);
 }
 
 TEST_F(ParkingTest, BayMarkersFollowTheLotAndTheUnlocks) {

@@ -20,7 +20,9 @@
 #include "game/world/MapManager.h"
 #include "game/world/ParkingBase.h"
 #include "game/world/WorldAgent.h"
+#include "game/world/UICdItem.h"
 #include "game/world/WorldContentCheck.h"
+#include "game/core/Util.h"
 
 using namespace ZorviGame;
 
@@ -132,6 +134,24 @@ TEST_F(ResortTest, AResumedBuildThatRanOutCompletesOnItsBubblesFirstFrame) {
   world.Step(0.06f);
   EXPECT_EQ(B(BuildingID::淋浴室)->Level(), 1);
   EXPECT_TRUE(map()->BuildingList().empty());
+}
+
+TEST_F(ResortTest, ABuildsBubbleShowsItsTimeInTheScenesLabelAndFillsItsBar) {
+  BuildingBase* spring = MapManager::Instance()->GetBuilding(BuildingID::温泉);
+  UICdItem* bubble = spring->CdItem();
+  engine::SceneObject* root = bubble->gameObject();
+  ASSERT_TRUE(spring->DoBuild(false));
+  world.RunSeconds(61);
+  world.Step();
+  // The bubble uses the label and bar its scene data gives it, and makes no copies of its own.
+  int labels = 0;
+  for (int i = 0; i < root->childCount(); ++i) labels += root->GetChild(i)->name() == "Times";
+  EXPECT_EQ(labels, 1);
+  EXPECT_EQ(bubble->_txtTimesObj, root->Find("Times"));
+  ASSERT_NE(root->Find("Bar"), nullptr);
+  EXPECT_EQ(bubble->_imgProgressObj, root->Find("Bar")->Find("Progress"));
+  EXPECT_EQ(bubble->_txtTimes->GetText(), Util::Second2Times(spring->Data()->RemainingTime()));
+  EXPECT_GT(bubble->_imgProgress->fillAmount, 0.2f);
 }
 
 TEST_F(ResortTest, WithBothBuildersBusyTheBusyPanelNamesTheBuildThatFinishesFirst) {
