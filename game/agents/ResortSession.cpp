@@ -79,11 +79,7 @@ namespace {
 std::string CheckLoadedContent() {
   engine::Scene& scene = engine::Engine::Current().scene();
   const ContentReport world = CheckWorldScene(scene, *DataManager::Instance());
-  if (!world.ok()) {
-    const ContentIssue& first = world.issues.front();
-    return std::string("Scenes/") + kWorldScene + ".json: " + first.message + " [" + first.rule + "]" +
-           (world.issues.size() > 1 ? " (and " + std::to_string(world.issues.size() - 1) + " more: run contentcheck)" : "");
-  }
+  if (!world.ok()) return std::string("Scenes/") + kWorldScene + ".json: " + world.First();
   for (const std::string& tree : AgentTree::All()) {
     // Parsed here without the loader's own error line: the caller prints the one message.
     const std::string rel = "Trees/" + tree + ".json";

@@ -568,6 +568,13 @@ std::string ContentReport::ToString() const {
   return out;
 }
 
+std::string ContentReport::First() const {
+  if (issues.empty()) return "";
+  std::string line = issues.front().message + " [" + issues.front().rule + "]";
+  if (issues.size() > 1) line += " (and " + std::to_string(issues.size() - 1) + " more: run contentcheck)";
+  return line;
+}
+
 std::vector<std::string> DefaultCodeTextKeys() {
   return {
       "钱不够了", "无网络", "注册成功", "满级", "你需要", "增加**利润10%", "建造**来解锁相关研究", "剩余",

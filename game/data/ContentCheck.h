@@ -74,6 +74,8 @@ struct ContentReport {
   void Add(std::string rule, std::string message) { issues.push_back({std::move(rule), std::move(message)}); }
   // One line per issue: "[rule] message".
   std::string ToString() const;
+  // The first issue for a one-line message: "message [rule]", and how many more there are.
+  std::string First() const;
 };
 
 using ContentRule = std::function<void(const ContentTables&, ContentReport&)>;

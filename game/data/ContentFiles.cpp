@@ -65,13 +65,9 @@ std::string TablesProblem(const fs::path& root) {
   }
   const ContentReport report = CheckContent(tables);
   if (report.ok()) return "";
-  const ContentIssue& first = report.issues.front();
-  const std::string table = first.message.substr(0, first.message.find_first_of(" :"));
-  const std::string file = TablePath(table);
-  const std::string where = fs::is_regular_file(root / file) ? file + ": " : std::string();
-  const std::string more =
-      report.issues.size() > 1 ? " (and " + std::to_string(report.issues.size() - 1) + " more: run contentcheck)" : "";
-  return where + first.message + " [" + first.rule + "]" + more;
+  const std::string& first = report.issues.front().message;
+  const std::string file = TablePath(first.substr(0, first.find_first_of(" :")));
+  return (fs::is_regular_file(root / file) ? file + ": " : std::string()) + report.First();
 }
 
 // Every entry named *.json directly in the folder, in name order (a folder so named as well).
