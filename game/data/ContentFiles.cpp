@@ -136,7 +136,8 @@ std::string CheckContentFiles(const std::string& contentDir, const ContentNeeds&
       if (std::string why = EmptyProblem(folder.name, doc); !why.empty()) return rel + ": " + why;
     }
   }
-  for (const char* rel : {"Configs/Settings.json", "Configs/AppSettings.json", "Configs/PaySettings.json"}) {
+  for (const char* rel :
+       {"Configs/Settings.json", "Configs/AppSettings.json", "Configs/PaySettings.json", "Configs/PacingTargets.json"}) {
     if (!fs::exists(root / rel)) continue;
     const auto text = Read(root / rel);
     if (!text) return std::string(rel) + (fs::is_directory(root / rel) ? ": a folder stands where the file should be" : ": the file cannot be read");
