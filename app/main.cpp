@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   shot->add_flag("--tutorial", shotOpts.tutorial,
                  "Picture the first tutorial instead, played by a prompt new player: four PNGs named after --out "
                  "(-talk, -building, -button, -done: a line typing, the pointer on a building, on a panel's button, "
-                 "the HUD after it)");
+                 "the HUD --seconds after it, at least 3)");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   shot->add_option("--player", shotOpts.player, playerHelp)->check(CLI::IsMember({"none", "builder"}))->capture_default_str();
