@@ -6,9 +6,11 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
+#include "engine/render/Primitives.h"
 #include "engine/time/Routine.h"
 #include "game/core/DateUtil.h"
 #include "game/core/EventManager.h"
+#include "game/core/LocalizationManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/world/EquipmentBase.h"
@@ -49,6 +51,10 @@ void BuildingBase::Init() {
   FetchData();
 
   _objLock = self->Find("Lock");
+  // The scene spells the name plate in English; a player reads it in the game's language.
+  if (engine::SceneObject* plate = self->Find("Name"))
+    if (auto* label = plate->GetComponent<engine::render::LabelRenderer>())
+      label->text = LocalizationManager::Instance()->GetValue(IDText());
   _changeObjs = self->GetComponentsInChildren<ChangeByLevel>(true);
 
   _equipments = self->GetComponentsInChildren<EquipmentBase>(true);

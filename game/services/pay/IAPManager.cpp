@@ -81,7 +81,11 @@ void IAPManager::Purchase(KivPayData* data) {
   Pay::PayManager::GetPayConfig(orderType, [this, alive](bool ok, Pay::PayConfigResp config) {
     if (alive.expired()) return;
     TipsManager::Instance()->ShowPuchasing(false);
-    if (!ok) return;
+    if (!ok) {
+      // The sheet stays empty: say why, or the player waits for methods that never come.
+      TipsManager::Instance()->ShowTips("暂时无法支付");
+      return;
+    }
     engine::log::Info("PayMethodDialog--- 成功获取支付配置");
     configResp = std::move(config);
     EventManager::Instance()->Send(EventID::UpdateMethod, {configResp});

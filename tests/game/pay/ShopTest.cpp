@@ -233,7 +233,7 @@ TEST_F(ShopTest, TheBackActionClosesTheCheckoutFirstThenThePaymentSheet) {
   EXPECT_NE(ui->GetUI<Page_ShopUI>(), nullptr);
 }
 
-TEST_F(ShopTest, AFailedConfigurationHidesTheCoverAndLeavesThePanelEmpty) {
+TEST_F(ShopTest, AFailedConfigurationHidesTheCoverLeavesThePanelEmptyAndSaysWhy) {
   Server().Mode("error");
   Tap("Btn_Shop");
   Run(0.6);
@@ -242,6 +242,9 @@ TEST_F(ShopTest, AFailedConfigurationHidesTheCoverAndLeavesThePanelEmpty) {
   ASSERT_TRUE(Until([&] { return !Covered(); }));
   ASSERT_NE(Payment(), nullptr);
   EXPECT_TRUE(Payment()->uiItems.empty());
+  // The empty sheet comes with a word on why.
+  EXPECT_EQ(TipsManager::Instance()->_txtMsg->text, widgets::Localized("暂时无法支付"));
+  EXPECT_GT(TipsManager::Instance()->_canvasGroup->alpha, 0);
   Run(0.5);
   Tap("btnClose");
   Run(0.5);

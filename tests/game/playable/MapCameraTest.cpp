@@ -5,6 +5,8 @@
 #include "PlayableFixture.h"
 #include "engine/input/TouchCamera.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Primitives.h"
+#include "game/core/LocalizationManager.h"
 #include "game/ui/Page_LevelUp.h"
 #include "game/ui/Page_Loading.h"
 #include "game/agents/CarBase.h"
@@ -28,6 +30,10 @@ struct MapCameraTest : playable::PlayableTest {
     MapTapHandler::Install(MapManager::Instance());
     Run(Page_Loading::kFillSeconds + 0.5);
     ASSERT_TRUE(Visible("Text_MoneyNumber")) << "the HUD is open";
+  }
+  void TearDown() override {
+    SetDeviceLanguageOverride(std::nullopt);
+    playable::PlayableTest::TearDown();
   }
   CameraManager* Director() { return CameraManager::Instance(); }
   engine::render::Camera* Cam() { return Director()->MainCamera(); }
@@ -56,6 +62,26 @@ struct MapCameraTest : playable::PlayableTest {
   }
   Vec2 Middle() { return {engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f}; }
 };
+
+TEST_F(MapCameraTest, TheNamePlatesOverTheBuildingsReadInThePlayersLanguage) {
+  SetDeviceLanguageOverride(SystemLanguage::Russian);
+  Launch();
+  const auto plate = [](BuildingBase* b) {
+    engine::SceneObject* name = b->gameObject()->Find("Name");
+    auto* label = name ? name->GetComponent<engine::render::LabelRenderer>() : nullptr;
+    return label ? label->text : std::string("(no plate)");
+  };
+  EXPECT_EQ(plate(Building(BuildingID::前厅)), "Лобби");
+  EXPECT_EQ(plate(Building(BuildingID::停车场1)), "Парковка 1");
+  int plates = 0;
+  for (BuildingBase* b : MapManager::Instance()->AllBuilding) {
+    if (plate(b) == "(no plate)") continue;
+    ++plates;
+    EXPECT_EQ(plate(b), LocalizationManager::Instance()->GetValue(b->IDText(), SystemLanguage::Russian))
+        << b->IDText();
+  }
+  EXPECT_GE(plates, 9) << "every building of the resort wears its name";
+}
 
 TEST_F(MapCameraTest, ClosingThreePanelsInARowLandsEachTimeExactlyWhereThePlayerWas) {
   Launch();
