@@ -114,26 +114,24 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   }
   PrepareView();
 
-  engine::render::FrameRenderer frame;
   const auto start = std::chrono::steady_clock::now();
+  auto real = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   bool shotTaken = play.screenshot.empty();
   int exitCode = kExitOk;
-  while (window->PumpEvents()) {
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (play.quitAfter > 0 && real >= play.quitAfter) break;
-    resort.Step(window->WaitFrame());
-    frame.Draw(engine->scene(), window->context());
-    if (!shotTaken && real >= play.screenshotAt) {
-      shotTaken = true;
-      if (SaveFrame(window->context(), play.screenshot, &error)) {
-        std::printf("wrote %s (%dx%d)\n", play.screenshot.c_str(), window->context().width(), window->context().height());
-      } else {
-        std::fprintf(stderr, "resort play: %s\n", error.c_str());
-        exitCode = kExitEnvironment;
-      }
+  engine::render::FrameHooks hooks;
+  hooks.keepGoing = [&] { return play.quitAfter <= 0 || real() < play.quitAfter; };
+  hooks.step = [&](float dt) { resort.Step(dt); };
+  hooks.afterDraw = [&] {
+    if (shotTaken || real() < play.screenshotAt) return;
+    shotTaken = true;
+    if (SaveFrame(window->context(), play.screenshot, &error)) {
+      std::printf("wrote %s (%dx%d)\n", play.screenshot.c_str(), window->context().width(), window->context().height());
+    } else {
+      std::fprintf(stderr, "resort play: %s\n", error.c_str());
+      exitCode = kExitEnvironment;
     }
-    window->Present();
-  }
+  };
+  engine::render::RunFrames(*window, engine->scene(), hooks);
   if (!play.geometryFile.empty() && !engine::render::SaveWindowGeometry(play.geometryFile, window->Geometry(), &error))
     std::fprintf(stderr, "resort play: warning: the window's place is not remembered: %s\n", error.c_str());
   return exitCode;

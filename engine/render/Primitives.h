@@ -41,6 +41,8 @@ class FrameMemo {
 class Primitive : public Drawable {
  protected:
   const WorldFrame& Frame() const;
+  // The world frame and the colour after the material slot, the part every look shares.
+  void HashFrame(uint64_t* hash, Color base) const;
 
  private:
   mutable WorldFrame frame_{};
@@ -118,6 +120,7 @@ class DiscRenderer : public Primitive {
   Pass pass() const override { return onGround ? Pass::Ground : Pass::Object; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A flat rectangle in the object's horizontal plane (ground, plazas, parking bays, water).
@@ -134,6 +137,7 @@ class QuadRenderer : public Primitive {
   Pass pass() const override { return onGround ? Pass::Ground : Pass::Object; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A flat band along points in the object's space: roads (with edges and a dashed middle line),
@@ -154,6 +158,7 @@ class PolylineRenderer : public Primitive {
   Pass pass() const override { return Pass::Ground; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 
  private:
   void Band(const WorldView& v, float halfWidth, Color c);

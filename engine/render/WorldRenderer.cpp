@@ -75,14 +75,30 @@ void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
     if (c->isActiveAndEnabled()) DrawCamera(scene, *c, ctx);
 }
 
+bool WorldRenderer::GroundKey(const Camera& camera, const WorldView& v, uint64_t* key) const {
+  // Only a view that paints every one of its pixels from nothing: an opaque clear on whole pixels.
+  if (!groundCache_ || !camera.clearColor || camera.backgroundColor.a < 1) return false;
+  for (float e : {v.left, v.top, v.width, v.height})
+    if (e != std::floor(e)) return false;
+  uint64_t h = 14695981039346656037ull;
+  HashValues(&h, v.camPos, v.right, v.up, v.forward, v.ppu, v.left, v.top, v.width, v.height, v.dpi,
+             camera.backgroundColor, v.ctx->width(), v.ctx->height());
+  for (const Item& it : ground_) {
+    HashValues(&h, it.drawable);
+    if (!it.drawable->HashLook(&h)) return false;
+  }
+  *key = h;
+  return true;
+}
+
 void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx) {
   ++frame_;
   // Sorting, shadows and drawing all read the objects' world frames; nothing moves meanwhile.
   const FrameMemo memo;
   WorldView v = ViewFor(camera, ctx);
   ctx.Flush();
+  const bool outerClip = ctx.clipped();  // a view drawn only in part is not kept
   ctx.PushClip(v.left, v.top, v.width, v.height);
-  if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
 
   ground_.clear();
   objects_.clear();
@@ -118,7 +134,27 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
     if (it.drawable) it.drawable->Draw(v);
     else DrawEffect(v, *it.effect);
   };
-  for (auto& it : ground_) draw(it);
+  // The clear and the ground: from the kept picture when nothing of them changed.
+  uint64_t key = 0;
+  const bool keep = !outerClip && GroundKey(camera, v, &key);
+  const int x0 = std::max(0, static_cast<int>(v.left)), y0 = std::max(0, static_cast<int>(v.top));
+  const int x1 = std::min(ctx.width(), static_cast<int>(v.left + v.width));
+  const int y1 = std::min(ctx.height(), static_cast<int>(v.top + v.height));
+  GroundPicture* kept = keep && x1 > x0 && y1 > y0 ? &caches_[&camera] : nullptr;
+  lastGroundCached_ = kept && kept->key == key && kept->x == x0 && kept->y == y0 && kept->w == x1 - x0 &&
+                      kept->h == y1 - y0 && !kept->pixels.empty();
+  if (lastGroundCached_) {
+    ctx.WriteRect(x0, y0, x1 - x0, y1 - y0, kept->pixels);
+  } else {
+    if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+    for (auto& it : ground_) draw(it);
+    if (kept) {
+      *kept = GroundPicture{key, x0, y0, x1 - x0, y1 - y0, std::move(kept->pixels)};
+      ctx.ReadRect(x0, y0, x1 - x0, y1 - y0, &kept->pixels);
+    } else if (!keep) {
+      caches_.erase(&camera);
+    }
+  }
   for (Drawable* d : shadows_) d->DrawShadow(v);
   for (auto& it : objects_) draw(it);
   for (auto& it : overlay_) draw(it);
