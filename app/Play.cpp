@@ -59,6 +59,12 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     std::fprintf(stderr, "resort: the content folder %s does not exist\n", common.content.c_str());
     return kExitEnvironment;
   }
+  // The stress resort rewrites every level: never on the player's own store.
+  if (play.preset == "max" && storePath != ":memory:") {
+    std::fprintf(stderr, "resort play: --preset max needs --store :memory: (it would overwrite the progress in %s)\n",
+                 storePath.c_str());
+    return kExitEnvironment;
+  }
   engine::render::WindowOptions windowOptions;
   if (!ParseSize(play.size, windowOptions.width, windowOptions.height)) {
     std::fprintf(stderr, "resort play: --size must be WIDTHxHEIGHT, e.g. 540x960 (got \"%s\")\n", play.size.c_str());
@@ -107,6 +113,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   // The player's own progress decides; the first tutorial is not part of this build yet, so
   // --skip-tutorial (or a finished tutorial) is what lets the buses come.
   options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
+  options.maxPreset = play.preset == "max";
+  if (options.maxPreset) options.completeFirstTutorial = true;
   options.richManWait = 60;  // his offer panel is not in this build: he leaves after a minute
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());

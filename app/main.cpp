@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
   app::PlayOptions playOpts;
   auto* sizeOpt = play->add_option("--size", playOpts.size,
                                    "Window size WIDTHxHEIGHT in points (default: the size it had last time, else 540x960)");
+  play->add_option("--preset", playOpts.preset,
+                   "new: the player's game; max: every building at its top level with every station open, for "
+                   "measuring (only with --store :memory:)")
+      ->check(CLI::IsMember({"new", "max"}))
+      ->capture_default_str();
   play->add_flag("--fullscreen", playOpts.fullscreen, "Start in full screen (F11 switches at any time)");
   playOpts.geometryFile = app::DefaultWindowGeometryPath();
   play->add_option("--window-file", playOpts.geometryFile,

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -24,6 +26,18 @@ bool OnSomeDisplay(const WindowGeometry& g) {
       return true;
   }
   return false;
+}
+// Whether the renderer is OpenGL on a driver that rasterises on the CPU.
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software") != std::string::npos || text.find("swrast") != std::string::npos;
 }
 }  // namespace
 
@@ -53,6 +67,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   SDL_SetWindowMinimumSize(w->window_, 270, 360);
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+  // The frame is drawn by our own rasteriser; a GL driver that rasterises on the CPU as well
+  // (Mesa's llvmpipe, as under Xvfb or without a GPU driver) only adds a costly copy, so SDL's
+  // plain blit to the window takes its place.
+  if (w->renderer_ && OnSoftwareGl(w->renderer_)) {
+    SDL_DestroyRenderer(w->renderer_);
+    w->renderer_ = nullptr;
+  }
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     if (error) *error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
