@@ -62,8 +62,8 @@ struct SimOptions {
   double seconds = 60;
   std::string preset = "new";  // "new": a new game; "max": every building maxed, every station open
   std::string csv;             // a CSV row per game minute, when set
-  double richManWait = 30;     // seconds before the stand-in player deals with the rich man; < 0 never
-  double shipEvery = 0;        // seconds between ship calls; 0 never
+  double richManWait = 30;     // seconds before the stand-in player takes the rich man's offer; < 0 never
+  double shipEvery = 60;       // seconds between looks at the ship offer (the HUD's wait); 0 never
 };
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 

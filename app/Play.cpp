@@ -19,6 +19,7 @@
 #include "game/agents/ResortSession.h"
 #include "game/core/GameEntry.h"
 #include "game/core/Singleton.h"
+#include "game/services/ads/SDKManager.h"
 
 namespace app {
 
@@ -115,12 +116,14 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
   options.maxPreset = play.preset == "max";
   if (options.maxPreset) options.completeFirstTutorial = true;
-  options.richManWait = 60;  // his offer panel is not in this build: he leaves after a minute
+  options.richManWait = -1;  // the player deals with him through his offer
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
   PrepareView();
+  // Losing the focus (minimising included) is the desktop's going to the background.
+  window->onFocusChanged = [](bool focused) { ZorviGame::SDKManager::Instance()->OnApplicationPause(!focused); };
 
   const auto start = std::chrono::steady_clock::now();
   auto real = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

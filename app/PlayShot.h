@@ -1,6 +1,7 @@
 #pragma once
 // The window (`play`) and the picture (`shot`) subcommands.
 #include <string>
+#include <vector>
 
 #include "AppOptions.h"
 
@@ -13,6 +14,8 @@ struct ShotOptions {
   std::string focus;          // a building ID ("前厅") to frame instead of the start view
   double zoom = 0;            // orthographic size; 0: the start view's
   std::string tap;            // a building ID to tap (as a player would) before the picture
+  std::string preset = "new"; // "max": every building at its top level, every station open
+  std::vector<std::string> press;  // widgets to tap by name after that, in order
 };
 int RunShot(const CommonOptions& common, const ShotOptions& shot);
 

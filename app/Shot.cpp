@@ -78,6 +78,7 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
   PreparePanels();
   ZorviGame::SessionOptions options;
   options.shipEvery = 90;  // the ship calls now and then, so a longer run shows it at the pier
+  options.maxPreset = shot.preset == "max";
   if (std::string why = resort.Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
@@ -100,6 +101,17 @@ int RunShot(const CommonOptions& common, const ShotOptions& shot) {
     ZorviGame::MapTapHandler::Install(map)->Tap(building);
     // Long enough for the glide and the panel's opening motion.
     RunUntil(resort, *wall, resort.GameSeconds() + 4.0 * common.speed, common.speed);
+  }
+
+  for (const std::string& name : shot.press) {
+    if (!PressWidget(name, &error)) {
+      std::fprintf(stderr, "resort shot: --press: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    // A frame to see the press, one for the release, then time for the panel's motion.
+    RunUntil(resort, *wall, resort.GameSeconds() + 1.0 / 60 * common.speed, common.speed);
+    ReleasePress();
+    RunUntil(resort, *wall, resort.GameSeconds() + 2.0 * common.speed, common.speed);
   }
 
   if (!engine::render::RenderToPng(engine->scene(), width, height, shot.out, &error)) {

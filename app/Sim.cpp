@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "AppOptions.h"
+#include "View.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "game/agents/ResortSession.h"
@@ -16,6 +17,7 @@
 #include "game/core/GameEntry.h"
 #include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
+#include "game/progression/TaskAutoPlayer.h"
 
 namespace app {
 
@@ -44,6 +46,8 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (!engine) return kExitEnvironment;
 
   ZorviGame::GameContext game;
+  // The offers the stand-in player takes are the game's own panels.
+  PreparePanels();
   ZorviGame::SessionOptions options;
   options.maxPreset = sim.preset == "max";
   options.richManWait = static_cast<float>(sim.richManWait);
@@ -53,6 +57,9 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     std::fprintf(stderr, "resort: %s\n", why.c_str());
     return kExitStartup;
   }
+  // The stand-in player also takes every ready task and opens every finished stage's chest.
+  ZorviGame::TaskAutoPlayer tasks;
+  resort.playerSteps.push_back([&tasks, &resort] { tasks.Step(resort.GameSeconds()); });
   if (csv) {
     csv << ZorviGame::SessionCsvHeader();
     resort.onMinute = [&csv](const ZorviGame::SessionSample& m) { csv << ZorviGame::SessionCsvRow(m); };
@@ -71,6 +78,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
                                   : "new game (first tutorial done)",
                 common.speed, storePath.c_str());
   std::fputs(ZorviGame::SessionSummary(resort, setting).c_str(), stdout);
+  std::fputs(tasks.Summary().c_str(), stdout);
   std::printf("\nlauncher opened: %s\n",
               std::string(ZorviGame::LaunchDecisionName(ZorviGame::GameManager::Instance()->lastLaunch())).c_str());
   std::printf("\nwall time %.2f s, %.0f times faster than real time\n", wallSeconds,

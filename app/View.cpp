@@ -1,11 +1,18 @@
 #include "View.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "engine/core/Engine.h"
+#include "engine/input/ScriptedPointer.h"
 #include "engine/input/TouchCamera.h"
 #include "engine/render/Camera.h"
 #include "game/core/Singleton.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/Page_Playable.h"
+#include "game/ui/Page_Widgets.h"
+#include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
@@ -88,5 +95,59 @@ bool FrameBuilding(const std::string& buildingID, float zoom, std::string* error
   camera->LookAt(b->gameObject()->position(), size);
   return true;
 }
+
+namespace {
+// One pointer for the run: making one starts from a clean input state.
+engine::input::ScriptedPointer& Pointer() {
+  static engine::input::ScriptedPointer pointer;
+  return pointer;
+}
+}  // namespace
+
+// The n-th (from 1) active object named `name` below o, in tree order; counts down n.
+engine::SceneObject* NthActive(engine::SceneObject* o, const std::string& name, int& n) {
+  if (!o || !o->activeInHierarchy()) return nullptr;
+  if (o->name() == name && --n == 0) return o;
+  for (int i = 0; i < o->childCount(); ++i)
+    if (auto* hit = NthActive(o->GetChild(i), name, n)) return hit;
+  return nullptr;
+}
+
+bool PressWidget(const std::string& spec, std::string* error) {
+  using namespace ZorviGame;
+  // "Btn_Go:2" is the second one showing (rows of a list share their names).
+  std::string name = spec;
+  int nth = 1;
+  if (const auto colon = spec.rfind(':'); colon != std::string::npos) {
+    name = spec.substr(0, colon);
+    try {
+      nth = std::stoi(spec.substr(colon + 1));
+    } catch (const std::exception&) {
+      nth = 0;
+    }
+    if (nth < 1) {
+      *error = "\"" + spec + "\": the number after the colon counts from 1";
+      return false;
+    }
+  }
+  int count = nth;
+  engine::SceneObject* w = NthActive(UIManager::Instance()->GetUIRoot(), name, count);
+  auto* rt = w ? w->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!rt) {
+    *error = "no widget \"" + spec + "\" shows";
+    return false;
+  }
+  const engine::ui::Rect box = rt->ScreenBounds();
+  const engine::Vec2 p{box.x + box.width / 2, box.y + box.height / 2};
+  const auto hit = engine::ui::RaycastUI(engine::Engine::Current().scene(), p);
+  if (!hit.object || !(hit.object == w || hit.object->IsChildOf(w))) {
+    *error = "\"" + name + "\" is covered by " + (hit.object ? hit.object->name() : std::string("nothing"));
+    return false;
+  }
+  Pointer().Press(p);
+  return true;
+}
+
+void ReleasePress() { Pointer().Release(); }
 
 }  // namespace app

@@ -13,4 +13,11 @@ void PrepareView();
 // message for a name the map does not have.
 bool FrameBuilding(const std::string& buildingID, float zoom, std::string* error);
 
+// Presses the pointer on the middle of the active widget named `name` ("Btn_Go:2": the second
+// one showing) (the next frame sees it);
+// false with a message when no such widget shows or another element covers it.
+bool PressWidget(const std::string& name, std::string* error);
+// Lets go of that press.
+void ReleasePress();
+
 }  // namespace app

@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   sim->add_option("--csv", simOpts.csv, "Also write one CSV row per game minute to this file");
   sim->add_option("--rich-man-wait", simOpts.richManWait,
-                  "Seconds the rich man dances before the stand-in player deals with him (negative: never)")
+                  "Seconds the rich man dances before the stand-in player takes his offer (negative: never)")
       ->capture_default_str();
-  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between ship calls by the stand-in player (0: never)")
+  sim->add_option("--ship-every", simOpts.shipEvery, "Seconds between the stand-in player's looks at the ship offer, taken when no ship is in (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
 
@@ -80,6 +80,13 @@ int main(int argc, char** argv) {
   shot->add_option("--focus", shotOpts.focus, "Frame this building (its ID, e.g. 前厅) instead of the start view");
   shot->add_option("--tap", shotOpts.tap,
                    "Tap this building (its ID, e.g. 前厅) after --seconds: the camera glides there and its panel opens");
+  shot->add_option("--preset", shotOpts.preset,
+                   "new: a new game; max: every building at its top level with every station open")
+      ->check(CLI::IsMember({"new", "max"}))
+      ->capture_default_str();
+  shot->add_option("--press", shotOpts.press,
+                   "Then tap this widget by name (e.g. Button_Task; Btn_Go:2 for the second one showing) as a "
+                   "player would, two seconds apart; repeat the option for several taps");
   shot->add_option("--zoom", shotOpts.zoom, "Orthographic size of the view (half its height in world units)")
       ->check(CLI::PositiveNumber);
   app::PlayOptions playOpts;

@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "game/agents/AIBase.h"
 #include "game/agents/ResortSession.h"
+#include "game/ui/Page_Playable.h"
 #include "game/core/Singleton.h"
 
 namespace bench {
@@ -52,6 +53,7 @@ struct Resort : Game {
   // signedUp: an e-mail is stored, so the launcher opens the main HUD instead of the sign-up page.
   explicit Resort(bool stress, double warmUpSeconds = 0, bool signedUp = false) {
     if (signedUp) engine->store().SetString("Email", "bench@resort.invalid");
+    ZorviGame::RegisterPlayablePanels();  // the offers the stand-in player takes
     ZorviGame::SessionOptions o;
     o.maxPreset = stress;
     o.shipEvery = stress ? 300 : 0;

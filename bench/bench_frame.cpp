@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/agents/ResortSession.h"
+#include "game/ui/Page_Playable.h"
 #include "game/core/Singleton.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct BusyResort {
     opts.seed = 1;
     engine = std::make_unique<engine::Engine>(std::move(opts));
     game = std::make_unique<ZorviGame::GameContext>();
+    ZorviGame::RegisterPlayablePanels();  // the offers the stand-in player takes
     ZorviGame::SessionOptions o;
     o.maxPreset = true;
     o.shipEvery = 300;

@@ -162,6 +162,8 @@ bool Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
           visible_ = true;
+        if (onFocusChanged && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+          onFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11) {

@@ -69,6 +69,9 @@ class Window {
   float pixelScale() const { return scale_; }
   SDL_Window* sdl() const { return window_; }
   bool closed() const { return closed_; }
+  // Called from PumpEvents when the window loses (false) or regains (true) the keyboard focus;
+  // minimising it loses the focus too. The desktop's "sent to the background".
+  std::function<void(bool focused)> onFocusChanged;
 
  private:
   Window() = default;

@@ -44,6 +44,13 @@ struct Store::Impl {
   // Changes not yet on disk (a failed write keeps them here); nullopt = deleted.
   std::map<std::string, std::optional<Value>> pending;
   bool pendingWipe = false;
+  // The open group: its depth, whether an inner group gave up, and what it must restore when it
+  // is undone (each key's value before the group first touched it; nullopt = absent).
+  int groupDepth = 0;
+  bool groupAbandoned = false;
+  std::map<std::string, std::optional<Value>> groupBefore;
+  std::map<std::string, std::optional<Value>> pendingBefore;
+  bool pendingWipeBefore = false;
   std::string lastError;
   Stmt upsert, erase, eraseAll, begin, commit, rollback;
 
@@ -93,19 +100,16 @@ struct Store::Impl {
     return Run(upsert);
   }
 
-  bool Flush() {
+  // One transaction for everything pending; false (rolled back, still pending) when any step fails.
+  bool WritePending(std::string* why) {
     if (pending.empty() && !pendingWipe) return true;
     bool ok = Run(begin);
     if (ok && pendingWipe) ok = Run(eraseAll);
     for (auto it = pending.begin(); ok && it != pending.end(); ++it) ok = WriteOne(it->first, it->second);
     if (ok) ok = Run(commit);
     if (!ok) {
-      std::string why = Why();
+      *why = Why();
       if (!sqlite3_get_autocommit(db)) Run(rollback);
-      std::string msg = "store " + Quoted(path) + ": a change could not be written (" + why +
-                        "); it is kept in memory and retried with the next write";
-      if (msg != lastError) log::Error(msg);  // once per cause, not once per write
-      lastError = std::move(msg);
       return false;
     }
     pending.clear();
@@ -117,7 +121,64 @@ struct Store::Impl {
     return true;
   }
 
+  bool Flush() {
+    if (groupDepth > 0) return true;  // the group writes when it commits
+    std::string why;
+    if (WritePending(&why)) return true;
+    std::string msg = "store " + Quoted(path) + ": a change could not be written (" + why +
+                      "); it is kept in memory and retried with the next write";
+    if (msg != lastError) log::Error(msg);  // once per cause, not once per write
+    lastError = std::move(msg);
+    return false;
+  }
+
+  void Remember(const std::string& key) {
+    if (groupDepth == 0 || groupBefore.count(key)) return;
+    const Value* v = Find(key);
+    groupBefore.emplace(key, v ? std::optional<Value>(*v) : std::nullopt);
+  }
+
+  void BeginGroup() {
+    if (groupDepth++ > 0) return;
+    groupAbandoned = false;
+    groupBefore.clear();
+    pendingBefore = pending;
+    pendingWipeBefore = pendingWipe;
+  }
+
+  void UndoGroup() {
+    for (auto& [key, v] : groupBefore) {
+      if (v) mirror.insert_or_assign(key, std::move(*v));
+      else mirror.erase(key);
+    }
+    groupBefore.clear();
+    pending = std::move(pendingBefore);
+    pendingBefore.clear();
+    pendingWipe = pendingWipeBefore;
+  }
+
+  // Ends one level of the group; the outermost writes (commit) or undoes it.
+  bool EndGroup(bool commitIt) {
+    if (!commitIt) groupAbandoned = true;
+    if (--groupDepth > 0) return commitIt;
+    if (groupAbandoned) {
+      UndoGroup();
+      return false;
+    }
+    std::string why;
+    if (!WritePending(&why)) {
+      UndoGroup();
+      log::Error("store " + Quoted(path) + ": changes that belong together could not be written (" + why +
+                 "); none of them was made");
+      return false;
+    }
+    groupBefore.clear();
+    pendingBefore.clear();
+    return true;
+  }
+
   bool Set(const std::string& key, Value v) {
+    Remember(key);
     auto it = mirror.find(key);
     // Rewriting the same value costs a disk sync for nothing; the game does it often.
     if (it != mirror.end() && SameValue(it->second, v)) return Flush();
@@ -317,12 +378,16 @@ std::optional<Store::Type> Store::TypeOf(const std::string& key) const {
 }
 
 bool Store::DeleteKey(const std::string& key) {
+  impl_->Remember(key);
   if (impl_->mirror.erase(key) == 0) return impl_->Flush();
   impl_->pending[key] = std::nullopt;
   return impl_->Flush();
 }
 
 bool Store::DeleteAll() {
+  if (impl_->groupDepth > 0) {
+    for (const auto& kv : impl_->mirror) impl_->Remember(kv.first);
+  }
   impl_->mirror.clear();
   impl_->pending.clear();
   impl_->pendingWipe = true;
@@ -359,6 +424,17 @@ bool Store::CheckIntegrity(std::string* report) const {
   if (report) *report = out;
   return ok;
 }
+
+Store::Group::Group(Store& store) : store_(store) { store_.impl_->BeginGroup(); }
+Store::Group::~Group() {
+  if (!done_) store_.impl_->EndGroup(false);
+}
+bool Store::Group::Commit() {
+  if (done_) return false;
+  done_ = true;
+  return store_.impl_->EndGroup(true);
+}
+bool Store::InGroup() const { return impl_->groupDepth > 0; }
 
 bool Store::Flush() { return impl_->Flush(); }
 bool Store::Healthy() const { return impl_->pending.empty() && !impl_->pendingWipe; }

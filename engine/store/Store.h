@@ -1,7 +1,7 @@
 #pragma once
 // The persistent key-value store: 32-bit integers, 32-bit floats and texts by key.
-// Backed by SQLite (WAL); every write is committed before the call returns; reads come
-// from an in-memory mirror.
+// Backed by SQLite (WAL); every write is committed before the call returns (inside a Group:
+// when the group commits); reads come from an in-memory mirror.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,7 +39,30 @@ class Store {
   // Runs SQLite's integrity check; true when it reports "ok".
   bool CheckIntegrity(std::string* report = nullptr) const;
 
+  // Writes that belong together (pay, then raise a level): every write and delete made while a
+  // Group lives reaches the disk in one transaction with one sync at Commit(), or none does.
+  // Reads inside the group see its writes. A group that fails to commit, or ends without
+  // Commit(), is undone in memory as well, so the mirror holds what is on disk (plus what an
+  // earlier failed single write left pending). Groups nest: an inner one joins the outermost,
+  // its Commit() only says it is done; an inner one left without Commit() undoes the whole.
+  class Group {
+   public:
+    explicit Group(Store& store);
+    ~Group();
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+    // True once the group's changes are on disk (for an inner group: once the outermost may go on).
+    bool Commit();
+
+   private:
+    Store& store_;
+    bool done_ = false;
+  };
+  // True while a Group is open.
+  bool InGroup() const;
+
   // Writes any changes a failed write left in memory only; true when nothing is pending.
+  // Inside a group it waits for the group.
   bool Flush();
   // False while some change has not reached the disk; LastError() says why.
   bool Healthy() const;

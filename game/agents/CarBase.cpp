@@ -66,10 +66,12 @@ void CarBase::ShowPay() {
   ResortStats::Instance()->Paid(lot->ID, revenue, money->Money() - before);
 }
 
-std::string CarBase::PassengerPool() const {
-  // A vehicle of no particular kind.
-  return "Customer" + std::to_string(engine::Random::Range(1, 4));
+std::string CarBase::DrawPool(int first, int last) {
+  return "Customer" + std::to_string(engine::Random::Range(first, last + 1));
 }
+
+// A vehicle of no particular kind.
+std::string CarBase::PassengerPool() const { return DrawPool(1, 3); }
 
 PointNode* CarBase::DropPoint() const { return ParkingSpace ? ParkingSpace->DropPos : nullptr; }
 
@@ -90,7 +92,7 @@ HumanBase* CarBase::CreateCustomer(engine::SceneObject* parent) {
 
 std::string Bus::PassengerPool() const {
   if (InFirstTutorial()) return "Customer1";
-  return "Customer" + std::to_string(engine::Random::Range(1, 6));
+  return DrawPool(1, 5);
 }
 
 engine::SceneObject* Bus::PassengerParent(engine::SceneObject* parent) const {
@@ -113,6 +115,8 @@ void TheShip::OnCreate(const std::string& poolName) {
   PlayAnim(Idle);
 }
 
-std::string TheShip::PassengerPool() const { return "Customer" + std::to_string(engine::Random::Range(6, 11)); }
+std::string Bus2::PassengerPool() const { return DrawPool(1, 5); }
+
+std::string TheShip::PassengerPool() const { return DrawPool(6, 10); }
 
 }  // namespace ZorviGame

@@ -54,6 +54,8 @@ class CarBase : public AIBase {
   virtual const char* TreeName() const { return "车辆"; }
   // The pool name of the next passenger.
   virtual std::string PassengerPool() const;
+  // "Customer" + a number drawn uniformly from first … last.
+  static std::string DrawPool(int first, int last);
   // Where passengers get out and come back to.
   virtual PointNode* DropPoint() const;
   // Where the guest is parented (none: it stays under its pool's holder).
@@ -74,6 +76,7 @@ class Bus : public CarBase {
 class Bus2 : public CarBase {
  public:
   ZorviGame::CarType Kind() const override { return ZorviGame::CarType::Bus2; }
+  std::string PassengerPool() const override;
 };
 
 // The rich man's car: one passenger, the rich man.

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Selectable.h"
 #include "game/agents/AgentComponents.h"
 #include "game/agents/CarBase.h"
 #include "game/agents/CarDispatcher.h"
@@ -16,6 +17,8 @@
 #include "game/core/GameManager.h"
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/Page_Widgets.h"
+#include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CarManager.h"
 #include "game/world/EquipmentBase.h"
@@ -118,17 +121,32 @@ void ResortSession::StandInPlayer() {
   const double now = engine::Time::time();
   if (gm->RichManDance && !gm->RichManWindow) {
     if (_danceSince < 0) _danceSince = now;
+    // What tapping him does, then the offer's ad button; closing the offer sends him home.
     if (_options.richManWait >= 0 && now - _danceSince >= _options.richManWait) {
-      VipVisitors::Instance()->DealWithRichMan();
+      TakeOffer("Page_RichMan");
       _danceSince = -1;
     }
   } else {
     _danceSince = -1;
   }
+  // What the HUD's ship button opens, then the offer's ad button.
   if (_options.shipEvery > 0 && now - _lastShip >= _options.shipEvery) {
     _lastShip = now;
-    VipVisitors::Instance()->CallTheShip();
+    if (!gm->TheShip) TakeOffer("Page_TheShip");
   }
+  for (const auto& step : playerSteps) step();
+}
+
+void ResortSession::TakeOffer(const char* panelName) {
+  UIBase* panel = UIManager::Instance()->OpenUI(panelName, UILevel::PopUI);
+  engine::SceneObject* get = panel ? widgets::Find(panel->gameObject(), "Btn_Get") : nullptr;
+  auto* button = get ? get->GetComponent<engine::ui::Button>() : nullptr;
+  if (!button) {
+    Problem(std::string(panelName) + " has no ad button to take the offer with");
+    return;
+  }
+  button->Click();
+  ++_offersTaken;
 }
 
 void ResortSession::Problem(std::string text) {

@@ -2,8 +2,9 @@
 // The whole resort running by itself, for headless runs (the `sim` subcommand, the frame
 // benchmark, the long tests): the map is loaded, the game started, the world and the agents set
 // up, and a stand-in for the player does the little the resort needs from one: the first
-// tutorial counts as done, the rich man is dealt with after a while, the ship is called now and
-// then. Every frame it checks what must always hold and records what it sees per game minute.
+// tutorial counts as done, the rich man's offer is taken after he has danced a while and the
+// ship's now and then, each by opening the offer as a tap does and pressing its ad button (the
+// offer panels must be registered). Every frame it checks what must always hold and records what it sees per game minute.
 //
 //   engine::Engine engine(opts);  ZorviGame::GameContext game;
 //   ZorviGame::ResortSession resort;
@@ -31,9 +32,10 @@ struct SessionOptions {
   bool maxPreset = false;
   // Keep a rich man's car coming, as the main HUD does.
   bool superCar = true;
-  // Seconds the rich man dances before the stand-in player deals with him; negative: never.
+  // Seconds the rich man dances before the stand-in player takes his offer; negative: never.
   float richManWait = 30;
-  // Seconds between ship calls (when none is at the pier); 0: never.
+  // Seconds between the stand-in player's looks at the ship offer, taken when no ship is at the
+  // pier; 0: never.
   float shipEvery = 0;
   // An agent on the map longer than this (game seconds) counts as stuck.
   float stuckAfter = 20 * 60;
@@ -79,6 +81,8 @@ class ResortSession {
 
   // Called with each completed game minute's row.
   std::function<void(const SessionSample&)> onMinute;
+  // More of the stand-in player (the task line, say), run every frame after its own steps.
+  std::vector<std::function<void()>> playerSteps;
 
   SessionSample Sample() const;
   const SessionChecks& Checks() const { return _checks; }
@@ -86,9 +90,13 @@ class ResortSession {
   GameEntry* Entry() const { return _entry; }
   double GameSeconds() const;
   int64_t Frames() const { return _frames; }
+  // Offers the stand-in player has taken.
+  int64_t OffersTaken() const { return _offersTaken; }
 
  private:
   void StandInPlayer();
+  // Opens the offer by name and presses its ad button.
+  void TakeOffer(const char* panelName);
   void CheckInvariants();
   void Problem(std::string text);
 
@@ -96,6 +104,7 @@ class ResortSession {
   GameEntry* _entry = nullptr;
   double _startTime = 0;
   int64_t _frames = 0;
+  int64_t _offersTaken = 0;
   int _minute = 0;
   double _danceSince = -1;
   double _lastShip = 0;

@@ -99,6 +99,9 @@ std::string SessionSummary(const ResortSession& session, const std::string& sett
   s += Line("  arrivals not yet dispensed           %d (held back while the car queue was full: %lld times)",
             now.pending, CarDispatcher::Instance()->HeldBack());
 
+  s += Line("\nOffers taken by the stand-in player through their ad buttons: %lld",
+            static_cast<long long>(session.OffersTaken()));
+
   const SessionChecks& c = session.Checks();
   s += "\nChecks\n";
   if (c.ok()) {

@@ -73,12 +73,17 @@ void GameEntry::RunStartup() {
 
   // Until the first tutorial has been completed once, every launch starts from nothing;
   // only the sign-up e-mail survives.
+  // One transaction: a kill between the wipe and the write-back would lose the e-mail.
   email = store.GetString(StoreKey::Email, "");
-  if (store.GetInt(kFirstGuideKey, 0) != 1) {
-    store.DeleteAll();
-    result_.wiped = true;
+  {
+    engine::Store::Group group(store);
+    if (store.GetInt(kFirstGuideKey, 0) != 1) {
+      store.DeleteAll();
+      result_.wiped = true;
+    }
+    if (!email.empty()) store.SetString(StoreKey::Email, email);
+    if (!group.Commit()) result_.wiped = false;
   }
-  if (!email.empty()) store.SetString(StoreKey::Email, email);
 
   // The entry object lives for the whole run; this engine has no scene changes to survive.
   engine::Time::SetTargetFrameRate(60);

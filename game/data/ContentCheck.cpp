@@ -344,6 +344,8 @@ class Checker {
     return true;
   }
 
+  Sim reach_;  // what Progress found a new game can reach
+
   void Progress() {
     Sim s;
     for (const auto& [id, l] : o_.startLevels)
@@ -380,6 +382,7 @@ class Checker {
       }
     }
     ReportProgress(s);
+    reach_ = std::move(s);
   }
 
   void ReportProgress(const Sim& s) {
@@ -450,9 +453,18 @@ class Checker {
       } else if (task->Type == 3) {
         if (const BuildingItemData* item = Find(items_, task->TargetID)) most = item->MaxLevel(), target = "item";
       }
-      if (most >= 0 && task->NeedCount > most)
+      if (most >= 0 && task->NeedCount > most) {
         r_.Add("tasks", where + ": needs level " + std::to_string(task->NeedCount) + " of " + target + " " +
                             task->TargetID + ", whose maximum is " + std::to_string(most));
+      } else if (most >= 0) {
+        // The furthest a new game gets (see Progress): a goal beyond it holds its stage for ever.
+        const int32_t reached = task->Type == 3 ? ItemLevel(reach_, task->TargetID) : Level(reach_, task->TargetID);
+        if (reached < task->NeedCount)
+          r_.Add("tasks", where + " (stage " + std::to_string(task->StateID) + "): needs " + target + " " +
+                              task->TargetID + " at level " + std::to_string(task->NeedCount) +
+                              ", but a game gets it to level " + std::to_string(reached) + " at most, so stage " +
+                              std::to_string(task->StateID) + " never completes");
+      }
     }
     if (stages.empty()) return;
     const int32_t last = *stages.rbegin();

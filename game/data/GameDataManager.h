@@ -69,6 +69,15 @@ class GameDataManager : public Singleton<GameDataManager> {
     }
   }
 
+  // The store writes `change` makes (a payment and what it buys) commit together or not at all;
+  // false when they could not be written, and then none of them was made.
+  template <class F>
+  static bool WriteTogether(F&& change) {
+    engine::Store::Group group(store());
+    std::forward<F>(change)();
+    return group.Commit();
+  }
+
   bool HasKey(const std::string& key) const;
   // Deletes the key; logs "不存在数据:" + key + ",删除失败" when there is none.
   void DeleteKey(const std::string& key);

@@ -85,26 +85,49 @@ bool StudyManager::SetResearcher(StudyItemData& data) {
   return false;
 }
 
-bool StudyManager::DoStudy(StudyItemData& data) {
+bool StudyManager::DoStudy(StudyItemData& data, const std::function<void()>& pay) {
   if (data.IsStudied() || IsRunning(data.ID)) {
     engine::log::Warning("研究已在进行或已完成:" + data.ID);
     return false;
   }
-  if (!SetResearcher(data)) return false;
+  bool claimed = false;
+  const bool written = GameDataManager::WriteTogether([&] {
+    claimed = SetResearcher(data);
+    if (!claimed) return;
+    if (pay) pay();
+    data.SetInBuilding(true);
+    data.SetBuildDate(DateUtil::NowOle());
+  });
+  if (!claimed) return false;
+  if (!written) {
+    // Nothing was stored: the researcher is free again.
+    _studyDatas.erase(std::find(_studyDatas.begin(), _studyDatas.end(), &data));
+    return false;
+  }
   EventManager::Instance()->Send(EventID::DoStudy, {});
-  data.SetInBuilding(true);
-  data.SetBuildDate(DateUtil::NowOle());
   Watch(data);
   EventManager::Instance()->Send(EventID::RefreshStudyBtnProgress, {});
   return true;
 }
 
-void StudyManager::OnBuildComplete(StudyItemData& data) {
-  if (data.IsStudied())
-    engine::log::Warning("研究已完成过,不再重复加成:" + data.ID);
-  else
-    data.DoStudy();
-  RecycleResearcher(data);
+void StudyManager::OnBuildComplete(StudyItemData& data) { Complete(data, {}); }
+
+bool StudyManager::Complete(StudyItemData& data, const std::function<void()>& pay) {
+  const std::vector<StudyItemData*> running = _studyDatas;
+  const bool written = GameDataManager::WriteTogether([&] {
+    if (pay) pay();
+    if (data.IsStudied())
+      engine::log::Warning("研究已完成过,不再重复加成:" + data.ID);
+    else
+      data.DoStudy();
+    RecycleResearcher(data);
+  });
+  if (!written) {
+    // The store holds the research as still running: so does the list.
+    _studyDatas = running;
+    for (StudyItemData* d : _studyDatas) Watch(*d);
+  }
+  return written;
 }
 
 void StudyManager::RecycleResearcher(const StudyItemData& data) {
@@ -118,9 +141,8 @@ void StudyManager::RecycleResearcher(const StudyItemData& data) {
   EventManager::Instance()->Send(EventID::RefreshStudyBtnProgress, {});
 }
 
-void StudyManager::CompleteByDiamond(StudyItemData& data, int diamond) {
-  DataManager::Instance()->UseDiamond(diamond);
-  OnBuildComplete(data);
+bool StudyManager::CompleteByDiamond(StudyItemData& data, int diamond) {
+  return Complete(data, [diamond] { DataManager::Instance()->UseDiamond(diamond); });
 }
 
 StudyItemData* StudyManager::GetMinTimerWorkdingStudy() const {

@@ -6,6 +6,7 @@
 // The running list is stored under "StudyData" after every change. During a run it holds the
 // table records of DataManager; after a restart it holds copies parsed from the store, matched
 // to the table by ID (their stored flags and dates are keyed by ID, so both see the same state).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,8 +29,9 @@ class StudyManager : public engine::Behaviour, public Singleton<StudyManager> {
 
   // Starts the research: claims a researcher, sets the running flags and date. False (nothing
   // changed, the queue-full panel open) when every researcher is busy; false as well for an
-  // item that is already running or done, so a second tap cannot claim a second researcher.
-  bool DoStudy(StudyItemData& data);
+  // item that is already running or done, so a second tap cannot claim a second researcher,
+  // and when the store could not write it. `pay` spends the price in the same transaction.
+  bool DoStudy(StudyItemData& data, const std::function<void()>& pay = {});
   // Claims a researcher for data; opens the queue-full panel naming the research that frees one
   // first and returns false when all are busy.
   bool SetResearcher(StudyItemData& data);
@@ -39,8 +41,9 @@ class StudyManager : public engine::Behaviour, public Singleton<StudyManager> {
   // Completes data and releases its researcher. A record already completed is not applied a
   // second time (its bonuses would count twice); only its researcher is released.
   void OnBuildComplete(StudyItemData& data);
-  // Spends the diamonds (the caller has checked the balance) and completes data at once.
-  void CompleteByDiamond(StudyItemData& data, int diamond);
+  // Spends the diamonds (the caller has checked the balance) and completes data at once, in one
+  // transaction; false (nothing spent) when the store could not write it.
+  bool CompleteByDiamond(StudyItemData& data, int diamond);
 
   // The running research that finishes first; ties keep the one started first.
   StudyItemData* GetMinTimerWorkdingStudy() const;
@@ -62,6 +65,8 @@ class StudyManager : public engine::Behaviour, public Singleton<StudyManager> {
   void OnDestroy() override;
 
  private:
+  // OnBuildComplete with `pay` in the same transaction; false when it could not be written.
+  bool Complete(StudyItemData& data, const std::function<void()>& pay);
   void Save() const;
   void Watch(StudyItemData& data);
   bool IsRunning(const std::string& id) const;

@@ -11,6 +11,7 @@
 #include "game/data/DataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/progression/StudyManager.h"
+#include "game/progression/TaskManager.h"
 #include "game/services/ads/SDKManager.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -107,6 +108,10 @@ void Page_DataUI::DoEvent(int eventID, const EventArgs&) {
     case EventID::RefreshStudyBtnProgress: updateBtnProgress(); break;
     case EventID::HideOrShow: SetAlphaFromSwitch(); break;
     case EventID::StartSpecialReward: StartSpecialReward(); break;
+    // A task becomes ready when a level rises; taking it or a new stage changes the list.
+    case EventID::RefreshBuildingUI:
+    case EventID::RefreshBuildingItemUI:
+    case EventID::RefreshTaskUI: BoolShowTip(); break;
     default: break;
   }
 }
@@ -144,8 +149,7 @@ void Page_DataUI::updateInfo() {
 
 void Page_DataUI::BoolShowTip() {
   widgets::SetActive(Image_StudyTip, StudyManager::Instance()->CanStudy());
-  // Collectable tasks come with the task manager; until then the badge stays off.
-  widgets::SetActive(Image_TaskTip, false);
+  widgets::SetActive(Image_TaskTip, TaskManager::Instance()->HasReady2CompleteTask());
 }
 
 // ---- Research bar and double income -------------------------------------------------------
@@ -223,6 +227,8 @@ void Page_DataUI::IconShow(const std::string&, float, std::function<void()>) {}
 
 void Page_DataUI::StartSpecialReward() {
   engine::Routines::Delay(gameObject(), kSpecialRewardDelay, [this] { Start2CreateSuperCar(); });
+  // The ship offer comes on its own timer from here on, as the rich man does.
+  Start2CreateTheShip();
 }
 
 void Page_DataUI::Start2CreateSuperCar() { VipVisitors::Instance()->StartSuperCarSpawner(gameObject()); }
@@ -265,7 +271,7 @@ engine::Routine Page_DataUI::DiamondTimer() {
 
 engine::SceneObject* Page_DataUI::GetChildTransform(engine::SceneObject* parent, std::string_view name) {
   engine::SceneObject* found = widgets::FindActive(parent, name);
-  if (found) engine::log::Info("使用UI的名字为：" + std::string(name));
+  if (found) engine::log::Debug("使用UI的名字为：" + std::string(name));
   return found;
 }
 

@@ -70,7 +70,7 @@ class Page_DataUI : public UIPanel<Page_DataUIData> {
   void updateInfo();
   void BoolShowTip();
   void updateBtnProgress();
-  // Starts the rich man's car spawner 2 s from now.
+  // Starts the rich man's car spawner 2 s from now and the ship timer now.
   void StartSpecialReward();
   void Start2CreateSuperCar();
   void Start2CreateTheShip();

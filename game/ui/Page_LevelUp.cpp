@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Shortcuts.h"
@@ -18,22 +17,22 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/UserData.h"
+#include "game/agents/tasks/GuestTasks.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/FlyIcons.h"
 #include "game/ui/Page_LevelUp_Item.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
+#include "game/world/MapManager.h"
+#include "game/world/MapTapHandler.h"
 
 namespace ZorviGame {
 
 namespace {
-constexpr const char* kCoinPool = "tx_pr_qian01";
-constexpr const char* kDiamondPool = "tx_pr_zs";
-// The fly offsets are given in world units; on the panel's canvas one unit is this many canvas
-// units, so the burst reads on a phone screen.
-constexpr float kCanvasPerUnit = 200;
-constexpr float kFlyIconSize = 220;  // the pooled icon shows at 0.3 of this
+using widgets::kCoinPool;
+using widgets::kDiamondPool;
 constexpr float kUnlockDelay = 0.3f;
 
 using engine::SceneObject;
@@ -85,14 +84,11 @@ int Page_LevelUp::RewardFor(float p, int T) {
   const float total = static_cast<float>(T);
   const float b = total / 3;
   if (p == total) return 2;
-  // Within the window, and only at the level-up that crosses the threshold: the same reward is
-  // never paid twice (a rank whose item count is a multiple of three would otherwise pay it at
-  // two progress values in a row).
-  auto crosses = [p](float threshold) {
-    return p >= threshold && p - threshold <= kRewardWindow && p - 1 < threshold;
-  };
-  if (crosses(2 * b)) return 1;
-  if (crosses(b)) return 0;
+  // The window is 1.3 levels wide: a third that falls on a whole level pays at it and again one
+  // level later (the balance counts both).
+  auto within = [p](float threshold) { return p >= threshold && p - threshold <= kRewardWindow; };
+  if (within(2 * b)) return 1;
+  if (within(b)) return 0;
   return -1;
 }
 
@@ -143,14 +139,13 @@ void Page_LevelUp::OnClose() {
     EventManager::Instance()->Send(EventID::FinishOneGuide, {GuideStep::LevelUpPanelClosed});
   RecycleRows();
   // Coins and diamonds still in the air go back to their pools instead of leaving with the panel.
-  if (auto* pool = GameContext::HasCurrent() ? GameContext::Current().Peek<PoolManager>() : nullptr) {
-    std::vector<PoolObj*> flying;
-    for (int i = 0; i < gameObject()->childCount(); ++i)
-      if (auto* o = gameObject()->GetChild(i)->GetComponent<PoolObj>(); o && o->gameObject()->activeSelf()) flying.push_back(o);
-    for (PoolObj* o : flying) pool->Recycle(o->gameObject()->name(), o);
-  }
-  _flying = 0;
-  if (_data && !_data->guid.empty() && GameContext::HasCurrent()) CameraManager::Instance()->Back4Building(_data->guid);
+  RecycleFlyingIcons(gameObject());
+  auto waiting = std::move(_moneyAniWaiting);
+  _moneyAniWaiting.clear();
+  for (auto& f : waiting) RunOnce(*f);
+  if (_data && !_data->guid.empty() && !_closeForRequirement && GameContext::HasCurrent())
+    CameraManager::Instance()->Back4Building(_data->guid);
+  _closeForRequirement = false;
   StopCountdown();
   engine::Routines::StopAll(gameObject());
 }
@@ -302,8 +297,8 @@ void Page_LevelUp::FillNoUp() {
   if (!rewards) return;
   const auto& reward = data->CurReward();
   for (int i = 0; i < rewards->childCount() && i < 3; ++i) {
-    // At the top rank the panel shows no reward numbers.
-    const bool show = !data->IsMaxLevel() && i < static_cast<int>(reward.size());
+    // The top rank's items pay its rewards too, so its numbers show like any rank's.
+    const bool show = i < static_cast<int>(reward.size());
     widgets::SetText(rewards->GetChild(i), show ? Util::NumDispose(reward[i].Reward) : std::string());
   }
 }
@@ -332,11 +327,14 @@ void Page_LevelUp::FillCantUp() {
   BuildingData* data = Building()->Data();
   ShowBadge(W("Transform_RankCantUpNow"), data->Level() - 1);
   ShowBadge(W("Transform_RankCantUpNext"), data->Level());
+  // A building that must reach a level says which one.
+  std::string what = widgets::Localized(curDependy.ID);
+  if (curDependy.Type == 3) what += " " + widgets::Localized("等级") + " " + std::to_string(curDependy.Target);
   std::string need = widgets::Localized("你需要");
-  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, widgets::Localized(curDependy.ID));
+  if (auto at = need.find("**"); at != std::string::npos) need.replace(at, 2, what);
   widgets::SetText(W("DependyNeedText"), need);
-  // Only a research requirement can be led to.
-  Show(W("Btn_Unlock"), curDependy.Type == 1);
+  // A research and a building can be led to.
+  Show(W("Btn_Unlock"), curDependy.Type >= 1 && curDependy.Type <= 3);
 }
 
 void Page_LevelUp::FillStaff() {
@@ -369,10 +367,9 @@ void Page_LevelUp::BuildUpgrade() {
     return;
   }
   // The builder-busy panel opens when the map has no free builder; nothing is spent then.
-  if (!b->DoBuild(false)) return;
+  if (!b->DoBuild(false, [dm, price] { dm->UseMoney(price); })) return;
   Show(W("Transform_CanUpWaitTime"), true);
   Show(W("Btn_RankCanUp"), false);
-  dm->UseMoney(price);
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
   WaitBuilding(data->CurBuildTime(), data->RemainingTime());
 }
@@ -426,7 +423,12 @@ void Page_LevelUp::Btn_FinishNow() {
 }
 
 void Page_LevelUp::ButtonUnlock() {
-  if (!hasCurDependy || curDependy.Type != 1) return;
+  if (!hasCurDependy) return;
+  if (curDependy.Type == 2 || curDependy.Type == 3) {
+    GoToBuilding(curDependy.ID);
+    return;
+  }
+  if (curDependy.Type != 1) return;
   widgets::OpenPanel("Page_Study");
   BuildingBase* b = Building();
   const std::string group = ChangeName(b ? b->IDText() : std::string());
@@ -439,15 +441,24 @@ void Page_LevelUp::ButtonUnlock() {
   });
 }
 
+void Page_LevelUp::GoToBuilding(const std::string& buildingID) {
+  BuildingBase* target = MapManager::Instance()->GetBuilding(std::string_view(buildingID));
+  if (!target) return;
+  engine::log::Info("执行了镜头移向未解锁建筑");
+  // The required building's panel takes over this panel's token: closing it brings the player
+  // back to where he was before this one opened.
+  const std::string token = _data ? _data->guid : std::string();
+  _closeForRequirement = true;
+  UIManager::Instance()->CloseUI(this);
+  const std::string panel = ChooseTapAction(*target).panel;
+  CameraManager::Instance()->Move2Building(target, CameraMoveType::Unlock, [target, panel, token] {
+    OpenBuildingPanel(panel, target, token);
+  });
+}
+
 void Page_LevelUp::close() {
   if (canClose) return;
-  CloseUI([this] {
-    auto done = [this] { UIManager::Instance()->CloseUI(this); };
-    if (_down)
-      Util::DoRectMoveDown(_down, done);
-    else
-      done();
-  });
+  CloseSelfAfter(&Util::DoRectMoveDown, _down);
 }
 
 void Page_LevelUp::exEquipOrStall(bool IsOn) {
@@ -465,9 +476,13 @@ void Page_LevelUp::StaffUpgrade() {
     widgets::OpenPanel("Page_NoDiamon");
     return;
   }
-  dm->UseDiamond(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseDiamond(price);
+        _staffData->DoLevelUp();
+      })) {
+    return;
+  }
   EventManager::Instance()->Send(EventID::RefreshDataUI, {});
-  _staffData->DoLevelUp();
   FillStaff();
 }
 
@@ -495,9 +510,31 @@ void Page_LevelUp::OnItemLvUpClick() {
 }
 
 void Page_LevelUp::MoneyAni(std::function<void()> onComplete) {
+  // The caller waits for the end, so it comes once: when the shower is over or the panel closes.
+  auto once = std::make_shared<std::function<void()>>(std::move(onComplete));
+  _moneyAniWaiting.push_back(once);
   SceneObject* rewards = W("RewardList");
   CashGetAni(kDiamondPool, rewards && rewards->childCount() > 2 ? rewards->GetChild(2) : nullptr, W("DiamondFlyPos"),
-             kTutorialFlyCount, std::move(onComplete));
+             kTutorialFlyCount, [once] { RunOnce(*once); });
+}
+
+void Page_LevelUp::RunOnce(std::function<void()>& f) {
+  if (!f) return;
+  auto run = std::move(f);
+  f = nullptr;
+  run();
+}
+
+void Page_LevelUp::InstallMoneyAnimation() {
+  Add1Diamond::SetMoneyAnimation([](std::function<void()> onDone) {
+    UIManager* ui = UIManager::Instance();
+    if (UIBase* unlock = ui->GetUI("Page_UnLockBuilding"))
+      if (SceneObject* main = widgets::Find(unlock->gameObject(), "Main")) main->SetLocalScale(engine::Vec3::One());
+    if (auto* panel = ui->GetUI<Page_LevelUp>())
+      panel->MoneyAni(std::move(onDone));
+    else if (onDone)
+      onDone();  // nothing to show
+  });
 }
 
 void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos, SceneObject* endPos, int CreateNum,
@@ -505,46 +542,17 @@ void Page_LevelUp::CashGetAni(const std::string& PoolName, SceneObject* spawnPos
   SceneObject* root = gameObject();
   canClose = true;
   engine::Routines::Delay(root, kCloseBlock, [this] { canClose = false; });
-  if (!spawnPos || !endPos || CreateNum <= 0) return;
-  const bool coins = PoolName == kCoinPool;
-  const float spread = (coins ? 0.5f : 0.3f) * kCanvasPerUnit;
-  const float outTime = coins ? 0.45f : 0.75f;
-  auto remaining = std::make_shared<int>(CreateNum);
-  auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
-  _flying += CreateNum;
-  for (int i = 1; i <= CreateNum; ++i) {
-    engine::Routines::Delay(root, 0.05f * static_cast<float>(i), [=, this] {
-      SceneObject* o = PoolManager::Instance()->CreateObj(PoolName, root);
-      auto* pooled = o ? o->GetComponent<PoolObj>() : nullptr;
-      if (!pooled) return;
-      // The pooled icon is a plain object: it becomes a picture on the panel's canvas.
-      auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(o);
-      rt->sizeDelta = {kFlyIconSize, kFlyIconSize};
-      auto* img = Util::GetOrAddComponent<engine::ui::Image>(o);
-      img->SetSprite(coins ? "money" : "diamond");
-      img->preserveAspect = true;
-      img->raycastTarget = false;
-      o->SetAsLastSibling();
-      const engine::Vec3 from = root->InverseTransformPoint(spawnPos->position());
-      const engine::Vec3 to = root->InverseTransformPoint(endPos->position());
-      o->SetLocalPosition(from);
-      const engine::Vec3 burst{from.x + engine::Random::Range(-spread, spread),
-                               from.y + engine::Random::Range(-spread, spread), from.z};
-      auto s = engine::tween::NewSequence();
-      s.SetTarget(o);
-      s.Append(engine::tween::DOLocalMove(o, burst, outTime));
-      s.AppendInterval(0.04f * static_cast<float>(i));
-      s.Append(engine::tween::DOLocalMove(o, to, 0.75f).SetEase(engine::tween::Ease::InQuad));
-      s.OnComplete([this, o, pooled, PoolName, remaining, done, root] {
-        if (!o->destroyed()) PoolManager::Instance()->Recycle(PoolName, pooled);
-        --_flying;
-        if (--*remaining == 0) {
-          widgets::PlaySound("yx_money");
-          if (*done) engine::Routines::Delay(root, 1.5f, *done);
-        }
-      });
-    });
+  if (!spawnPos || !endPos || CreateNum <= 0) {
+    if (onComplete) onComplete();
+    return;
   }
+  FlyTiming timing = widgets::RewardFlyTiming(PoolName);
+  timing.spawnStep = 0.05f;
+  timing.countFromOne = true;
+  FlyIcons(root, PoolName, spawnPos, endPos, CreateNum, timing, [root, done = std::move(onComplete)] {
+    widgets::PlaySound("yx_money");
+    if (done) engine::Routines::Delay(root, 1.5f, done);
+  });
 }
 
 }  // namespace ZorviGame

@@ -52,6 +52,8 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   void BuildUpgrade();
   void Btn_FinishNow();
   void ButtonUnlock();
+  // Closes at once and glides to a required building, opening the panel a tap on it opens.
+  void GoToBuilding(const std::string& buildingID);
   void close();
   void exEquipOrStall(bool IsOn);
   void StaffUpgrade();
@@ -66,8 +68,11 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   // Coins or diamonds flying from spawnPos to endPos; onComplete 1.5 s after they arrive.
   void CashGetAni(const std::string& PoolName, engine::SceneObject* spawnPos, engine::SceneObject* endPos,
                   int CreateNum, std::function<void()> onComplete = {});
-  // The tutorial's diamond shower from the diamond reward to the counter.
+  // The tutorial's diamond shower from the diamond reward to the counter. onComplete runs once:
+  // 1.5 s after the last diamond lands, or when the panel closes first.
   void MoneyAni(std::function<void()> onComplete = {});
+  // Gives the guest task Add1Diamond the shower of the open panel.
+  static void InstallMoneyAnimation();
 
   // Building IDs to the ID of their research group.
   static std::string ChangeName(const std::string& id);
@@ -75,8 +80,8 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   // below 1 (0.5 -> ".5"), halves away from zero.
   static std::string FormatDotHash(double v);
   // Which of the rank's rewards a level-up to progress p of T pays: -1 none, 0 and 1 the money
-  // rewards, 2 the diamond reward. A money reward is paid once, at the first level-up that
-  // reaches its third of the rank.
+  // rewards, 2 the diamond reward. A money reward is paid at each level-up from its third of
+  // the rank to 1.3 levels past it: twice when the rank's level count is a multiple of three.
   static int RewardFor(float p, int T);
 
  private:
@@ -95,7 +100,9 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
 
   engine::SceneObject* _down = nullptr;
   engine::tween::Tween _fillTween;
-  int _flying = 0;
+  bool _closeForRequirement = false;  // the camera is not given back: the next panel takes it
+  std::vector<std::shared_ptr<std::function<void()>>> _moneyAniWaiting;
+  static void RunOnce(std::function<void()>& f);
 };
 
 // A panel type with no behaviour of its own.

@@ -13,6 +13,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/Util.h"
 #include "game/data/DataManager.h"
+#include "game/data/GameDataManager.h"
 #include "game/progression/GuideID.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
@@ -32,6 +33,16 @@ void PlayUIParticle(engine::SceneObject* o) {
   o->SetLocalScale({0.6f, 0.6f, 1});
   engine::tween::DOScale(o, 1.0f, 0.25f).SetEase(engine::tween::Ease::OutBack).OnComplete([o] { o->SetActive(false); });
 }
+
+namespace {
+// A flash cut short (its row went back to the pool) must not come back with the reused row.
+void StopUIParticle(engine::SceneObject* o) {
+  if (!o) return;
+  engine::tween::Kill(o);
+  o->SetLocalScale({1, 1, 1});
+  o->SetActive(false);
+}
+}  // namespace
 
 // ---- Hold button ----------------------------------------------------------------------------
 
@@ -98,17 +109,7 @@ engine::Routine Page_LevelUpBtn::Repeat() {
 Page_LevelUp_Item* Page_LevelUp_Item::Of(engine::SceneObject* pooled) {
   if (!pooled) return nullptr;
   if (auto* row = pooled->GetComponent<Page_LevelUp_Item>()) return row;
-  // The pool's template names the row's parts; the widgets themselves are the row layout's.
-  for (int i = pooled->childCount() - 1; i >= 0; --i) {
-    engine::SceneObject* c = pooled->GetChild(i);
-    if (c->components().empty() && c->childCount() == 0) pooled->scene()->DestroyImmediate(c);
-  }
-  auto* rt = Util::GetOrAddComponent<engine::ui::RectTransform>(pooled);
-  rt->anchorMin = rt->anchorMax = {0, 1};
-  rt->pivot = {0, 1};
-  rt->sizeDelta = {kRowWidth, kRowHeight};
-  const auto layout = engine::ui::LoadLayout(kPoolName, pooled);
-  if (!layout) engine::log::Error("升级条目布局加载失败:" + layout.error);
+  widgets::BuildPooledRow(pooled, kPoolName, {kRowWidth, kRowHeight});
   auto* row = pooled->AddComponent<Page_LevelUp_Item>();
   row->FindWidgets();
   return row;
@@ -193,9 +194,13 @@ void Page_LevelUp_Item::LevelUp() {
     widgets::ShowTip("钱不够了");
     return;
   }
-  dm->UseMoney(price);
+  if (!GameDataManager::WriteTogether([&] {
+        dm->UseMoney(price);
+        BuildingItemData->DoLevelUp();
+      })) {
+    return;
+  }
   if (AudioManager::Instance()->SoundVolume() == 1.0f) widgets::PlaySound("yx_levelup");
-  BuildingItemData->DoLevelUp();
   PlayUIParticle(_btnParticle);
   PlayUIParticle(_progressParticle);
   if (onClick) onClick();
@@ -208,6 +213,8 @@ void Page_LevelUp_Item::LevelUp() {
 
 void Page_LevelUp_Item::ResetRow() {
   if (_btn) _btn->Reset();
+  StopUIParticle(_btnParticle);
+  StopUIParticle(_progressParticle);
 }
 
 void Page_LevelUp_Item::DoEvent(int eventID, const EventArgs&) {

@@ -51,15 +51,11 @@ eui::Text* Label(engine::SceneObject* parent, const char* name, float size, engi
 
 BuildingBase* BuildingOf(const IUIData* data) {
   if (auto* d = dynamic_cast<const Page_LevelUpData*>(data)) return d->BuildingBase;
-  if (auto* d = dynamic_cast<const Page_TreasuryData*>(data)) return d->BuildingBase;
-  if (auto* d = dynamic_cast<const Page_UnLockBuildingData*>(data)) return d->buildingBase;
   return nullptr;
 }
 
 std::string TokenOf(const IUIData* data) {
   if (auto* d = dynamic_cast<const Page_LevelUpData*>(data)) return d->guid;
-  if (auto* d = dynamic_cast<const Page_TreasuryData*>(data)) return d->guid;
-  if (auto* d = dynamic_cast<const Page_UnLockBuildingData*>(data)) return d->Guid;
   return {};
 }
 
@@ -102,16 +98,8 @@ void StandInBuildingPanel::Refresh() {
   auto* loc = LocalizationManager::Instance();
   BuildingBase* b = Building();
   if (!b) {
-    if (PanelName() == "Page_RichMan") {
-      _title->SetText(loc->GetValue("土豪投资"));
-      _info->SetText({});
-    } else {
-      auto* busy = dynamic_cast<const Page_UnLockBuilding_QueueIsFullData*>(_uiData.get());
-      const bool research = busy && busy->StudyItemData;
-      _title->SetText(loc->GetValue(research ? "研究员都在忙" : "建筑工都在忙"));
-      _info->SetText(loc->GetValue(research ? "所有的研究员现在都很忙，你可以通过雇佣更多的研究员或使用宝石来加速这一过程。"
-                                            : "所有的建筑工现在都很忙，你可以通过雇佣更多的建筑工或使用宝石来加速这一过程。"));
-    }
+    _title->SetText({});
+    _info->SetText({});
     return;
   }
   BuildingData* d = b->Data();
@@ -134,8 +122,7 @@ void StandInBuildingPanel::ClearUIComponents() {
 }
 
 UIBase* MakeStandInPanel(const std::string& name, engine::SceneObject* root) {
-  if (name == "Page_LevelUp" || name == "Page_Treasury" || name == "Page_UnLockBuilding" || name == "Page_RichMan" ||
-      name == "Page_UnLockBuilding_QueueIsFull")
+  if (name == "Page_LevelUp")
     return root->AddComponent<StandInBuildingPanel>();
   return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A plain stand-in for the panels a tap on the map opens whose own classes are not part of the
-// game yet (building, treasury and unlock panels, the rich man's offer, the busy-builder notice),
+// game yet (the building panel while its class is not registered),
 // so the loop that leads to them can be played: a card at the bottom with the building's name and
 // a close button; closing it glides the camera back. Used only for a name with neither a class
 // registered (UIManager::RegisterPanel) nor a layout.

@@ -86,6 +86,16 @@ engine::ui::Button* UIBase::BackButton() const {
   return close ? close->GetComponent<engine::ui::Button>() : nullptr;
 }
 
+void UIBase::CloseSelfAfter(CloseMotion motion, engine::SceneObject* target) {
+  CloseUI([this, motion, target] {
+    auto done = [this] { UIManager::Instance()->CloseUI(this); };
+    if (target && motion)
+      motion(target, done);
+    else
+      done();
+  });
+}
+
 void UIBase::SetState(engine::SceneObject* btn, bool isGray, bool isText) {
   if (!btn) return;
   const std::string material = _loader ? _loader->LoadMaterial(isGray ? engine::ui::kGrayMaterial : "")

@@ -58,6 +58,10 @@ class UIBase : public engine::Behaviour {
   void CloseUI(std::function<void()> action);
   // Closes this panel through the manager, once (the common close button).
   void CloseSelf();
+  // The same once `motion` (a panel motion such as Util::DoRectMoveDown) has run on target; at
+  // once without a target.
+  using CloseMotion = void (*)(engine::SceneObject*, std::function<void()>);
+  void CloseSelfAfter(CloseMotion motion, engine::SceneObject* target);
 
   // ---- The system back action (Escape, the mouse's back button) -------------------------
   // Whether the back action may close this panel when it is the topmost one; refusing also

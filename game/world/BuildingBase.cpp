@@ -10,6 +10,7 @@
 #include "game/core/DateUtil.h"
 #include "game/core/EventManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/GameDataManager.h"
 #include "game/world/EquipmentBase.h"
 #include "game/world/MapManager.h"
 #include "game/world/PointManager.h"
@@ -118,7 +119,7 @@ void BuildingBase::RefreshModel() {
 
 bool BuildingBase::IsBuilding() const { return _cdItem && _cdItem->IsCounting(); }
 
-bool BuildingBase::DoBuild(bool fromInit) {
+bool BuildingBase::DoBuild(bool fromInit, const std::function<void()>& pay) {
   if (!_data) return false;
   // A second start would take a second builder that nothing ever gives back, and a level past
   // the table's last one has no data.
@@ -132,13 +133,35 @@ bool BuildingBase::DoBuild(bool fromInit) {
   }
   if (IsBuilding()) return false;  // a resume of a build that is already counting
   if (!MapManager::Instance()->SetWorker(_data)) return false;
+  if (!fromInit && !GameDataManager::WriteTogether([&] {
+        if (pay) pay();
+        _data->SetInBuilding(true);
+        _data->SetBuildDate(DateUtil::NowOle());
+      })) {
+    MapManager::Instance()->RecycleWorker(_data);
+    return false;
+  }
   DoBuildAction();
   for (engine::SceneObject* m : _objMask) m->SetActive(false);
-  if (!fromInit) {
-    _data->SetInBuilding(true);
-    _data->SetBuildDate(DateUtil::NowOle());
+  CountBuild();
+  return true;
+}
+
+void BuildingBase::CountBuild() {
+  _cdItem->Init(_data, [this] { FinishBuild({}); });
+}
+
+bool BuildingBase::FinishBuild(const std::function<void()>& pay) {
+  if (!_data) return false;
+  // The new level and the end of the build go together: a level raised while the build still
+  // shows as running would be raised again when the game resumes it.
+  if (!GameDataManager::WriteTogether([&] {
+        if (pay) pay();
+        _data->DoLevelUp();
+      })) {
+    return false;
   }
-  _cdItem->Init(_data, [this] { OnBuildComplete(); });
+  OnBuildComplete();
   return true;
 }
 
@@ -147,13 +170,12 @@ void BuildingBase::CompleteByDiamond(int diamond) {
     engine::log::Warning("没有正在进行的建造:" + IDText());
     return;
   }
-  DataManager::Instance()->UseDiamond(diamond);
-  _cdItem->Complete();
+  _cdItem->Stop();
+  if (!FinishBuild([diamond] { DataManager::Instance()->UseDiamond(diamond); })) CountBuild();
 }
 
 void BuildingBase::OnBuildComplete() {
   if (!_data) return;
-  _data->DoLevelUp();
   RefreshModel();
   MapManager::Instance()->RecycleWorker(_data);
   if (ID != BuildingID::金库) PlayVFX(0);

@@ -43,8 +43,9 @@ class BuildingBase : public SceneObject_Ex {
   // The common set-up; kinds add their own around it.
   virtual void Init();
   virtual void RefreshModel();
-  // Starts a build or upgrade through a free builder; false (nothing changed) when refused.
-  virtual bool DoBuild(bool fromInit);
+  // Starts a build or upgrade through a free builder; false (nothing changed) when refused or
+  // when the store could not write it. `pay` spends the price in the same transaction.
+  virtual bool DoBuild(bool fromInit, const std::function<void()>& pay = {});
   // Spends the diamonds and finishes the running build at once. Nothing happens (and nothing is
   // spent) when no build is running.
   virtual void CompleteByDiamond(int diamond);
@@ -55,6 +56,7 @@ class BuildingBase : public SceneObject_Ex {
   virtual QueueData* GetLastQueueData() const;
   virtual QueueData* GetQueueData() const;
   virtual void DoBuildAction() {}
+  // What the scene shows once a build has finished (the new level is stored by then).
   virtual void OnBuildComplete();
   virtual void PlayVFX(int num);
 
@@ -94,6 +96,11 @@ class BuildingBase : public SceneObject_Ex {
   std::vector<QueueData*> _queueList;
   std::vector<std::unique_ptr<QueueData>> _queueStore;
   std::vector<engine::SceneObject*> _objEnvs;  // set k at index k - 1; null where the scene has none
+  // Counts the running build down to FinishBuild.
+  void CountBuild();
+  // Stores the new level (with `pay`, in one transaction), then shows it; false when it could
+  // not be written.
+  bool FinishBuild(const std::function<void()>& pay);
   UICdItem* _cdItem = nullptr;
 };
 

@@ -110,21 +110,45 @@ std::string CameraManager::Move2BuildingWithToken(BuildingBase* building, Camera
   }
   const std::string token = engine::crypto::NewGuid();
   engine::SceneObject* cam = _camera->gameObject();
-  _cameraPos[token] = cam->position();
-  _cameraFOV[token] = _camera->orthographicSize;
+  if (auto was = _cameraPos.find(_gliding); !_gliding.empty() && was != _cameraPos.end()) {
+    // A glide cut short (to a building whose panel now never opens, or back home) ends nowhere
+    // the player chose: this move returns to where that one started or was heading.
+    _cameraPos[token] = was->second;
+    _cameraFOV[token] = _cameraFOV[_gliding];
+    Forget(_gliding);
+  } else {
+    _cameraPos[token] = cam->position();
+    _cameraFOV[token] = _camera->orthographicSize;
+  }
   StopTweens();
   if (!GameManager::Instance()->ShowUI) {
     if (onReach) onReach(token);
     return token;
   }
-  EnableCameraTouch(false);
+  BeginGlide(token);
   const Vec3 target = building->gameObject()->position() + OffsetOf(type);
   const float zoom = ZoomTargetOf(type);
   Glide(target, zoom, type != CameraMoveType::JustMove, [this, token, onReach = std::move(onReach)] {
-    EnableCameraTouch(true);
+    EndGlide();
     if (onReach) onReach(token);
   });
   return token;
+}
+
+void CameraManager::Forget(const std::string& token) {
+  _cameraPos.erase(token);
+  _cameraFOV.erase(token);
+}
+
+void CameraManager::BeginGlide(const std::string& token) {
+  _gliding = token;
+  SetTouch(false);
+}
+
+void CameraManager::EndGlide() {
+  _gliding.clear();
+  _touchWanted = true;
+  SetTouch(true);
 }
 
 void CameraManager::Back4Building(const std::string& token) {
@@ -139,16 +163,23 @@ void CameraManager::Back4Building(const std::string& token) {
     engine::log::Warning("镜头返回失败:未知的镜头移动 " + token);
     return;
   }
-  EnableCameraTouch(false);
   StopTweens();
+  // A move still gliding out is cut: its panel never opens, so its token never comes back.
+  if (!_gliding.empty() && _gliding != token) Forget(_gliding);
+  BeginGlide(token);
   Glide(pos->second, fov->second, true, [this, token] {
-    EnableCameraTouch(true);
-    _cameraPos.erase(token);
-    _cameraFOV.erase(token);
+    EndGlide();
+    Forget(token);
   });
 }
 
 void CameraManager::EnableCameraTouch(bool on) {
+  _touchWanted = on;
+  // No dragging while the camera glides: the glide switches it on when it arrives.
+  if (_gliding.empty()) SetTouch(on);
+}
+
+void CameraManager::SetTouch(bool on) {
   _touchOn = on;
   if (_cameraTouch) _cameraTouch->SetEnabled(on);
 }
@@ -168,6 +199,10 @@ void CameraManager::StopGuideAlong() {
 void CameraManager::LookAt(Vec3 ground, float orthographicSize) {
   if (!_camera) return;
   StopTweens();
+  if (!_gliding.empty()) {
+    _gliding.clear();
+    SetTouch(_touchWanted);
+  }
   _camera->orthographicSize = orthographicSize;
   _camera->LookFromDefault(ground);
 }

@@ -92,13 +92,20 @@ class CameraManager : public SceneObject_Ex, public Singleton<CameraManager> {
 
  private:
   void StopTweens();
+  void Forget(const std::string& token);
+  // A glide owns the touch: off from its start, on at its arrival.
+  void BeginGlide(const std::string& token);
+  void EndGlide();
+  void SetTouch(bool on);
   void Glide(engine::Vec3 to, float zoom, bool tweenZoom, std::function<void()> onArrive);
 
   engine::render::Camera* _camera = nullptr;
   engine::input::TouchCameraController* _cameraTouch = nullptr;
   std::unordered_map<std::string, engine::Vec3> _cameraPos;
   std::unordered_map<std::string, float> _cameraFOV;
-  bool _touchOn = true;  // without a touch controller
+  bool _touchOn = true;      // without a touch controller
+  bool _touchWanted = true;  // asked for during a glide, applied when a glide is cut
+  std::string _gliding;      // the token whose glide (out or back) is running
   bool _initialised = false;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Picking.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/Singleton.h"
 #include "game/progression/GuideID.h"
@@ -68,41 +69,51 @@ void MapTapHandler::Tick() {
     const engine::Vec2 pointer = Input::mousePosition();
     const float dx = pointer.x - map->_clickPos.x, dy = pointer.y - map->_clickPos.y;
     BuildingBase* building = map->CurSelectBuilding;
-    const bool tap = map->_isHitBuilding && building && dx * dx + dy * dy < kTapDistance * kTapDistance;
+    const float limit = kTapDistance * ReferenceScale();
+    const bool tap = map->_isHitBuilding && building && dx * dx + dy * dy < limit * limit;
     map->_isHitBuilding = false;
     map->_clickPos = {};
     if (tap) OnTap(*map, building);
   }
 }
 
+float MapTapHandler::ReferenceScale() {
+  if (engine::SceneObject* layer = UIManager::Instance()->GetLayer(UILevel::PopUI))
+    if (auto* canvas = layer->GetComponent<engine::ui::Canvas>()) return canvas->scaleFactor();
+  return 1;
+}
+
 void MapTapHandler::Tap(BuildingBase* building) {
   if (MapManager* map = Map(); map && building) OnTap(*map, building);
+}
+
+void OpenBuildingPanel(const std::string& panel, BuildingBase* building, const std::string& token) {
+  std::shared_ptr<IUIData> data;
+  if (panel == "Page_Treasury") {
+    auto d = std::make_shared<Page_TreasuryData>();
+    d->BuildingBase = building;
+    d->guid = token;
+    data = d;
+  } else if (panel == "Page_UnLockBuilding") {
+    auto d = std::make_shared<Page_UnLockBuildingData>();
+    d->buildingBase = building;
+    d->Guid = token;
+    data = d;
+  } else {
+    auto d = std::make_shared<Page_LevelUpData>();
+    d->BuildingBase = building;
+    d->guid = token;
+    data = d;
+  }
+  UIManager::Instance()->OpenUI(panel, UILevel::PopUI, data);
 }
 
 void MapTapHandler::OnTap(MapManager& map, BuildingBase* building) {
   const TapChoice choice = ChooseTapAction(*building);
   std::string panel = choice.panel;
   map._cameraMoveGuid = CameraManager::Instance()->Move2BuildingWithToken(
-      building, choice.move, [building, panel](const std::string& token) {
-        std::shared_ptr<IUIData> data;
-        if (panel == "Page_Treasury") {
-          auto d = std::make_shared<Page_TreasuryData>();
-          d->BuildingBase = building;
-          d->guid = token;
-          data = d;
-        } else if (panel == "Page_UnLockBuilding") {
-          auto d = std::make_shared<Page_UnLockBuildingData>();
-          d->buildingBase = building;
-          d->Guid = token;
-          data = d;
-        } else {
-          auto d = std::make_shared<Page_LevelUpData>();
-          d->BuildingBase = building;
-          d->guid = token;
-          data = d;
-        }
-        UIManager::Instance()->OpenUI(panel, UILevel::PopUI, data);
-      });
+      building, choice.move,
+      [building, panel](const std::string& token) { OpenBuildingPanel(panel, building, token); });
 }
 
 }  // namespace ZorviGame

@@ -60,10 +60,14 @@ void UICdItem::LateUpdate() {
 void UICdItem::Complete() {
   // Forgotten before the completion runs, so a completion that starts the next build keeps it.
   auto done = std::move(_onComplete);
+  Stop();
+  if (done) done();
+}
+
+void UICdItem::Stop() {
   _onComplete = nullptr;
   _data = nullptr;
   gameObject()->SetActive(false);
-  if (done) done();
 }
 
 // ---- UICdItem_Human -------------------------------------------------------------------------

@@ -26,6 +26,8 @@ class UICdItem : public SceneObject_Ex {
   void Init(BuildingData* data, std::function<void()> onComplete);
   // Finishes at once: runs the completion, hides the bubble, forgets the build.
   void Complete();
+  // Hides the bubble and forgets the build without running its completion.
+  void Stop();
   bool IsCounting() const { return _data != nullptr; }
   BuildingData* CountingData() const { return _data; }
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-EngineWorld::EngineWorld(double unixTime, int utcOffsetSeconds, uint64_t seed) {
+EngineWorld::EngineWorld(double unixTime, int utcOffsetSeconds, uint64_t seed, const std::string& storePath) {
   auto clock = std::make_unique<engine::ManualWallClock>(unixTime, utcOffsetSeconds);
   clock_ = clock.get();
   engine::EngineOptions opts;
-  opts.storePath = ":memory:";
+  opts.storePath = storePath;
   opts.dataRoot = RESORT_CONTENT_DIR;
   opts.wallClock = std::move(clock);
   opts.seed = seed;

@@ -4,13 +4,16 @@
 // no test sees another's objects, timers or stored keys.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 
 struct EngineWorld {
   static constexpr double kDefaultUnixTime = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
-  explicit EngineWorld(double unixTime = kDefaultUnixTime, int utcOffsetSeconds = 0, uint64_t seed = 1);
+  // `storePath`: a store file instead of the throw-away store (for tests that kill the game).
+  explicit EngineWorld(double unixTime = kDefaultUnixTime, int utcOffsetSeconds = 0, uint64_t seed = 1,
+                       const std::string& storePath = ":memory:");
   ~EngineWorld();
   EngineWorld(const EngineWorld&) = delete;
   EngineWorld& operator=(const EngineWorld&) = delete;

@@ -9,8 +9,8 @@
 
 #include "engine/fs/Fs.h"
 
-GameWorld::GameWorld(double unixTime, int utcOffsetSeconds, uint64_t seed)
-    : engine_(unixTime, utcOffsetSeconds, seed), game_(std::make_unique<ZorviGame::GameContext>()) {}
+GameWorld::GameWorld(double unixTime, int utcOffsetSeconds, uint64_t seed, const std::string& storePath)
+    : engine_(unixTime, utcOffsetSeconds, seed, storePath), game_(std::make_unique<ZorviGame::GameContext>()) {}
 
 GameWorld::~GameWorld() { CloseGame(); }
 

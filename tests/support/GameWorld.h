@@ -30,7 +30,8 @@ struct RecordingPurchase : ZorviGame::IPurchaseFlow {
 
 class GameWorld {
  public:
-  explicit GameWorld(double unixTime = EngineWorld::kDefaultUnixTime, int utcOffsetSeconds = 0, uint64_t seed = 1);
+  explicit GameWorld(double unixTime = EngineWorld::kDefaultUnixTime, int utcOffsetSeconds = 0, uint64_t seed = 1,
+                     const std::string& storePath = ":memory:");
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;

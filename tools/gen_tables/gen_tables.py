@@ -264,7 +264,7 @@ def balance_md(t, runs):
     add('| task rewards | %s money in all (item goals pay %.1f min of income), %d diamonds (build %d, rank %d, treasury %d each) |'
         % (fmt_money(money), D.TASK_MONEY_MINUTES, dia, D.TASK_DIAMONDS['build'], D.TASK_DIAMONDS['rank'], D.TASK_DIAMONDS['treasury']))
     add('| stage chests | %d x 10 diamonds |' % stages)
-    add('| rank rewards | diamonds %s per rank; money at 1/3 and 2/3: %d %% and %d %% of the rank\'s item cost |'
+    add('| rank rewards | diamonds %s per rank; money at 1/3 and 2/3: %d %% and %d %% of the rank\'s item cost, each paid twice (one level apart) when the rank\'s level count is a multiple of 3 |'
         % (D.REWARD_DIAMONDS, D.REWARD_MONEY_SHARE[0] * 100, D.REWARD_MONEY_SHARE[1] * 100))
     add('| week (simulated) | %d diamonds earned, %d spent on skips |' % (w.diamonds_got, w.diamonds_used))
     add('| staff | %s diamonds for levels 1-5 (shown, not applied by the code) |' % D.STAFF_PRICE)

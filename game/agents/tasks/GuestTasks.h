@@ -13,6 +13,7 @@ namespace ZorviGame {
 
 class Customer;
 class HumanBase;
+class PointNode;
 
 namespace bt = engine::bt;
 

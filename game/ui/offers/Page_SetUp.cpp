@@ -138,13 +138,7 @@ void Page_SetUp::OnclickClose() {
   else
     gm->GMCount += 1;
   // The guard makes a second press during the hide motion do nothing.
-  CloseUI([this] {
-    auto done = [this] { UIManager::Instance()->CloseUI(this); };
-    if (Main)
-      Util::DoHide(Main, done);
-    else
-      done();
-  });
+  CloseSelfAfter(&Util::DoHide, Main);
 }
 
 void Page_SetUp::OpenURL1() { Browser()(url1); }

@@ -315,4 +315,160 @@ TEST_F(StoreFileTest, RandomWritesMatchAModelAcrossReopens) {
   EXPECT_EQ(s->Keys(), keys);
 }
 
+// Everything a test can see of a store: each key with its type and value, as text.
+std::map<std::string, std::string> Snapshot(const Store& s) {
+  std::map<std::string, std::string> out;
+  for (const std::string& k : s.Keys()) {
+    switch (*s.TypeOf(k)) {
+      case Store::Type::Int: out[k] = "i" + std::to_string(s.GetInt(k)); break;
+      case Store::Type::Float: out[k] = "f" + std::to_string(s.GetFloat(k)); break;
+      case Store::Type::Text: {
+        // Long texts by their length, so a failure stays readable.
+        const std::string t = s.GetString(k);
+        out[k] = t.size() > 40 ? "t(" + std::to_string(t.size()) + " bytes)" : "t" + t;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+int CountCommits(void* count, sqlite3*, const char*, int) {
+  ++*static_cast<int*>(count);
+  return SQLITE_OK;
+}
+
+// The writes of a purchase as a group would make them, each a different kind of change.
+void PayThenChange(Store& s) {
+  s.SetString("Money", "1500");
+  s.SetInt("BuildingLv前厅", 3);
+  s.SetFloat("MusicVolume", 0.25f);
+  s.DeleteKey("InBuilding前厅");
+  s.SetInt("Fresh", 1);
+  s.SetString("StudyData", std::string(20000, 'z'));  // big enough to need new pages
+}
+
+TEST_F(StoreFileTest, AGroupCommitsWholeWithOneSyncOrLeavesEverythingAsItWas) {
+  struct Case {
+    const char* name;
+    bool commit;      // the group calls Commit()
+    bool diskFull;    // and the disk refuses it
+    bool nested;      // the writes happen in an inner group
+    bool innerGivesUp;
+    bool wipe;        // the group also deletes everything first
+    bool expectWritten;
+  };
+  const Case cases[] = {
+      {"committed", true, false, false, false, false, true},
+      {"committed with a wipe", true, false, false, false, true, true},
+      {"nested, both committed", true, false, true, false, false, true},
+      {"left without Commit", false, false, false, false, false, false},
+      {"inner group left without Commit", true, false, true, true, false, false},
+      {"disk refuses the commit", true, true, false, false, false, false},
+      {"disk refuses a wipe", true, true, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File(std::string("group_") + std::to_string(&c - cases) + ".sqlite");
+    auto s = MustOpen(path);
+    s->SetString("Money", "2000");
+    s->SetInt("BuildingLv前厅", 2);
+    s->SetInt("InBuilding前厅", 1);
+    const auto before = Snapshot(*s);
+    auto* db = static_cast<sqlite3*>(s->NativeHandle());
+    int commits = 0;
+    sqlite3_wal_hook(db, CountCommits, &commits);
+    if (c.diskFull) {
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    engine::log::Capture cap;
+    std::map<std::string, std::string> inside;
+    bool committed = false;
+    {
+      Store::Group group(*s);
+      if (c.wipe) {
+        EXPECT_TRUE(s->DeleteAll());
+      }
+      if (c.nested) {
+        Store::Group inner(*s);
+        PayThenChange(*s);
+        if (!c.innerGivesUp) {
+        EXPECT_TRUE(inner.Commit());
+      }
+      } else {
+        PayThenChange(*s);
+      }
+      EXPECT_TRUE(s->InGroup());
+      inside = Snapshot(*s);  // reads inside the group see its writes
+      EXPECT_EQ(commits, 0) << "nothing reaches the disk before the group commits";
+      if (c.commit) committed = group.Commit();
+    }
+    EXPECT_FALSE(s->InGroup());
+    EXPECT_EQ(inside.at("Money"), "t1500");
+    EXPECT_EQ(inside.count("InBuilding前厅"), 0u);
+    EXPECT_EQ(committed, c.expectWritten);
+    EXPECT_EQ(commits, c.expectWritten ? 1 : 0) << "one transaction, one sync";
+    // The mirror holds exactly what is on disk.
+    EXPECT_EQ(Snapshot(*s), c.expectWritten ? inside : before);
+    EXPECT_TRUE(s->Healthy());
+    if (c.diskFull) {
+      EXPECT_EQ(cap.Count(engine::log::Level::Error), 1);
+    }
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_wal_hook(db, nullptr, nullptr);
+    s.reset();
+    s = MustOpen(path);
+    EXPECT_EQ(Snapshot(*s), c.expectWritten ? inside : before);
+  }
+}
+
+TEST_F(StoreFileTest, AnUndoneGroupKeepsWhatAnEarlierFailedWriteLeftPending) {
+  const std::string path = File();
+  auto s = MustOpen(path);
+  s->SetInt("Money", 1);
+  auto* db = static_cast<sqlite3*>(s->NativeHandle());
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string big(20000, 'z');
+  EXPECT_FALSE(s->SetString("StudyData", big));  // kept in memory, pending
+  {
+    Store::Group group(*s);
+    s->SetString("StudyData", "overwritten");
+    s->SetString("SpinData", big + big);
+    s->SetInt("Money", 5);
+    EXPECT_FALSE(group.Commit());
+  }
+  EXPECT_TRUE(s->GetString("StudyData") == big);
+  EXPECT_FALSE(s->HasKey("SpinData"));
+  EXPECT_EQ(s->GetInt("Money"), 1);
+  EXPECT_FALSE(s->Healthy());
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(s->Flush());
+  s.reset();
+  s = MustOpen(path);
+  EXPECT_TRUE(s->GetString("StudyData") == big);
+  EXPECT_FALSE(s->HasKey("SpinData"));
+  EXPECT_EQ(s->GetInt("Money"), 1);
+}
+
+TEST_F(StoreFileTest, AKillBeforeAGroupCommitsLeavesNoneOfItsWrites) {
+  const std::string path = File();
+  MustOpen(path)->SetInt("BuildingLv前厅", 2);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto s = Store::Open(path);
+    if (!s) _exit(2);
+    Store::Group group(*s);
+    PayThenChange(*s);
+    kill(getpid(), SIGKILL);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto s = MustOpen(path);
+  EXPECT_EQ(Snapshot(*s), (std::map<std::string, std::string>{{"BuildingLv前厅", "i2"}}));
+}
+
 }  // namespace

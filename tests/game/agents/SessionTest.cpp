@@ -8,6 +8,7 @@
 #include "game/data/DataManager.h"
 #include "game/agents/ResortStats.h"
 #include "game/agents/SessionReport.h"
+#include "game/ui/Page_Playable.h"
 #include "game/world/CarManager.h"
 #include "support/GameWorld.h"
 
@@ -23,12 +24,14 @@ struct Outcome {
   int64_t guestsByBus = 0, guestsServed = 0, busesOnMapUnloaded = 0;
   std::map<BuildingID, ResortStats::Income> income;
   double money = 0;
+  int64_t offersTaken = 0;
   std::vector<std::string> errors;
 };
 
 Outcome Play(uint64_t seed, double seconds, SessionOptions options) {
   engine::log::Capture log;
   GameWorld w(EngineWorld::kDefaultUnixTime, 0, seed);
+  RegisterPlayablePanels();  // the offers the stand-in player takes
   ResortSession s;
   EXPECT_EQ(s.Start(w.TestPlan(), options), "");
   s.RunFor(seconds);
@@ -42,6 +45,7 @@ Outcome Play(uint64_t seed, double seconds, SessionOptions options) {
   r.guestsServed = stats->GuestsServed();
   r.income = stats->IncomeByBuilding();
   r.money = s.Sample().money;
+  r.offersTaken = s.OffersTaken();
   for (CarBase* c : engine::Engine::Current().scene().FindObjectsOfType<CarBase>(false))
     if (c->CarType == CarType::Bus || c->CarType == CarType::Bus2) r.busesOnMapUnloaded += static_cast<int64_t>(c->Customers.size());
   for (const auto& line : log.lines())
@@ -69,6 +73,7 @@ TEST(Session, HalfAnHourOfANewGameRunsByItselfAndEveryCheckHolds) {
   EXPECT_GT(r.income.at(BuildingID::淋浴室).services, 10);
   EXPECT_GT(r.guestsServed, 10);
   EXPECT_GT(r.served[static_cast<int>(CarType::SuperCar)], 0) << "the rich man comes, dances, is dealt with, goes";
+  EXPECT_GT(r.offersTaken, r.served[static_cast<int>(CarType::SuperCar)] - 1) << "each through his offer";
   EXPECT_GT(r.money, DataManager::kDefaultMoney);
 }
 

@@ -151,6 +151,23 @@ TEST(Vehicles, DuringTheFirstTutorialBusesBringOnlyCustomer1PlacedUnderTheMap) {
   }
 }
 
+TEST(Vehicles, BusesOfBothLotsBringCustomer1To5Uniformly) {
+  AgentWorld world;
+  for (const char* pool : {"Bus1", "Bus21"}) {
+    CarBase* bus = world.TakeCar(pool, AgentWorld::Idle());
+    bus->ParkingSpace = world.Lot1()->Spaces().front();
+    std::map<std::string, int> drawn;
+    for (int i = 0; i < 500; ++i) {
+      HumanBase* g = bus->CreateCustomer(nullptr);
+      ASSERT_TRUE(g) << pool;
+      ++drawn[g->PoolName];
+      g->RecycleSelf();
+    }
+    ASSERT_EQ(drawn.size(), 5u) << pool;
+    for (int k = 1; k <= 5; ++k) EXPECT_GT(drawn["Customer" + std::to_string(k)], 60) << pool << " Customer" << k;
+  }
+}
+
 // ---- The dispenser ------------------------------------------------------------------------------
 
 void DrainPending() {

@@ -55,6 +55,9 @@ TEST(ContentCheckTest, EachBrokenFixtureFailsItsRule) {
       {"reachable_deadlock", "reachable",
        "StudyItem 温泉Ⅰ can never start: it needs building 温泉 at level 2, which a player can never reach"},
       {"tasks_stage_gap", "tasks", "Task: stage 2 has no task, so the stages after it (up to 3) are never reached"},
+      {"tasks_unreachable", "tasks",
+       "Task task_3 (stage 2): needs building 温泉 at level 2, but a game gets it to level 1 at most, so stage 2 "
+       "never completes"},
       {"texts_missing_key", "texts", "text key \"温泉描述\" (Building 温泉 Des) is not in Localization"},
   };
   for (const auto& c : cases) {

@@ -131,16 +131,12 @@ TEST_F(DataUITest, StartSpecialRewardTwiceLeavesOneSpawnerAndOneCar) {
 TEST_F(DataUITest, PanelsStillToComeOpenNothingAndSayWhy) {
   auto* ui = UIManager::Instance();
   const int popups = ui->GetAllTopUICount();
-  world.store().SetInt(kFirstGuideKey, 0);  // during the first tutorial
-  EventLog events{EventID::FinishOneGuide};
   engine::log::Capture log;
-  for (const char* button : {"Button_Study", "Button_Task", "Btn_Shop", "Btn_LuckSpin"}) Tap(button);
+  for (const char* button : {"Button_Study", "Btn_Shop", "Btn_LuckSpin"}) Tap(button);
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_Study"));
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_Task"));
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_ShopUI"));
   EXPECT_TRUE(log.Contains("界面尚未开放:Page_LuckySpin"));
   EXPECT_EQ(ui->GetAllTopUICount(), popups);
-  EXPECT_EQ(events.GuideSteps(), std::vector<int>{17});
   EXPECT_TRUE(CameraManager::Instance()->IsEnableCameraTouch());  // the world stays draggable
 
   hud->IconShow("any", 1, [] { FAIL() << "IconShow never completes"; });

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "PlayableFixture.h"
+#include "engine/bt/BehaviorTree.h"
+#include "engine/bt/TreeAsset.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
@@ -39,17 +43,18 @@ TEST(LevelUpRulesTest, DotHashFormat) {
   for (const auto& c : cases) EXPECT_EQ(Page_LevelUp::FormatDotHash(c.v), c.text) << c.v;
 }
 
-TEST(LevelUpRulesTest, EachRewardIsPaidOnceAtItsThird) {
-  // Progress values that pay, and which reward: 0 and 1 money, 2 diamonds.
+TEST(LevelUpRulesTest, MoneyRewardsPayTwiceWhenTheRankIsAMultipleOfThree) {
+  // Progress values that pay, and which reward: 0 and 1 money, 2 diamonds. The window after each
+  // third is 1.3 levels wide, so a third that is a whole level pays at it and one level later.
   struct Case {
     int total;
     std::map<int, int> paid;
   };
   const Case cases[] = {
-      {12, {{4, 0}, {8, 1}, {12, 2}}},  // a multiple of three: once each, not again one level later
+      {12, {{4, 0}, {5, 0}, {8, 1}, {9, 1}, {12, 2}}},
       {10, {{4, 0}, {7, 1}, {10, 2}}},
-      {9, {{3, 0}, {6, 1}, {9, 2}}},
-      {3, {{1, 0}, {2, 1}, {3, 2}}},
+      {9, {{3, 0}, {4, 0}, {6, 1}, {7, 1}, {9, 2}}},
+      {3, {{1, 0}, {2, 1}, {3, 2}}},  // p = 2 is the second third before it is a second payment
       {1, {{1, 2}}},
   };
   for (const auto& c : cases) {
@@ -122,7 +127,7 @@ TEST_F(LevelUpTest, ItemLevelUpsPayTheRankRewardsAndLeadToTheRankUpgrade) {
       expected += rewards.back();
     }
   }
-  EXPECT_EQ(rewards, (std::vector<double>{0, 0, 18, 0, 0, 27, 0, 0, 0}));
+  EXPECT_EQ(rewards, (std::vector<double>{0, 0, 18, 18, 0, 27, 27, 0, 0}));
   EXPECT_DOUBLE_EQ(dm()->Money(), expected);
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 3);
   EXPECT_FLOAT_EQ(panel->CurProgress, 9);
@@ -240,43 +245,81 @@ TEST_F(LevelUpTest, AnUpgradeWithoutMoneyOrDiamondsSpendsNothing) {
   dm()->SetDiamond(0);
   Tap("Btn_RankCanUp");
   ASSERT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
-  engine::log::Capture log;
   Tap("Btn_FinishNow");
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
   EXPECT_TRUE(dm()->GetBuildingData(BuildingID::前厅)->InBuilding());
 }
 
-TEST_F(LevelUpTest, TheTopRankShowsNoUpWithoutRewardNumbers) {
-  // The massage room has four ranks, the lobby five: the table's top, not a fixed number.
-  Launch({{"BuildingLv前厅", 5}, {"BuildingLv按摩室", 4}});
+TEST_F(LevelUpTest, TheTopRankShowsNoUpWithTheRewardsItsItemsPay) {
+  // The massage room has four ranks, the lobby five: the table's top, not a fixed number. The
+  // top rank's items still pay its rewards, so the panel shows them.
+  Launch({{"BuildingLv前厅", 5}, {"BuildingLv按摩室", 4}, {"BuildingLv金库", 10}});
   for (BuildingID id : {BuildingID::前厅, BuildingID::按摩室}) {
-    MaxItems(id);
+    SCOPED_TRACE(EnumName(id));
+    dm()->SetMoney(dm()->CurCapacity());
+    dm()->SetDiamond(0);
     Page_LevelUp* panel = Open(id);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->pageState, PageState::NoUp) << EnumName(id);
+    EXPECT_EQ(panel->pageState, PageState::NoUp);
     EXPECT_TRUE(Visible("Transform_RankNoUp"));
-    for (const char* r : {"Reward1", "Reward2", "Reward3"}) EXPECT_EQ(TextOf(r), "") << r;
-    panel->close();
+    const auto& reward = Building(id)->Data()->CurReward();
+    ASSERT_EQ(reward.size(), 3u);
+    const char* slots[] = {"Reward1", "Reward2", "Reward3"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TextOf(slots[i]), Util::NumDispose(reward[i].Reward)) << slots[i];
+
+    std::set<double> paid;
+    for (Page_LevelUp_Item* row : panel->ItemList)
+      while (!row->BuildingItemData->IsMaxLevel()) {
+        dm()->SetMoney(row->BuildingItemData->CurPrice());
+        row->LevelUp();
+        if (dm()->Money() > 0) paid.insert(dm()->Money());
+      }
+    EXPECT_EQ(paid, (std::set<double>{static_cast<double>(reward[0].Reward), static_cast<double>(reward[1].Reward)}));
+    EXPECT_DOUBLE_EQ(dm()->Diamond(), reward[2].Reward);
+    EXPECT_EQ(panel->pageState, PageState::NoUp);
+    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
     Run(1);
   }
 }
 
-TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndOnlyResearchCanBeLedTo) {
+TEST_F(LevelUpTest, RequirementsBlockTheUpgradeAndTheGoButtonLeadsToThem) {
   Launch({{"BuildingLv淋浴室", 1}, {"BuildingLv前厅", 2}});
   EventLog events{EventID::OpenDependyItem};
-  // The shower room's next rank wants the treasury at level 2.
+  // The shower room's next rank wants the treasury at level 2: the hint names the level, and
+  // the go button glides to the treasury and opens its panel.
   MaxItems(BuildingID::淋浴室);
+  auto* camera = CameraManager::Instance();
+  engine::render::Camera* cam = camera->MainCamera();
+  const engine::Vec3 was = cam->gameObject()->position();
+  const float zoom = cam->orthographicSize;
   Page_LevelUp* panel = Open(BuildingID::淋浴室);
   ASSERT_NE(panel, nullptr);
+  const std::string shower = guid;
   EXPECT_EQ(panel->pageState, PageState::CantUp);
   EXPECT_EQ(panel->curDependy.ID, "金库");
+  EXPECT_EQ(panel->curDependy.Type, 3);
   EXPECT_TRUE(Visible("Transform_RankCantUp"));
-  EXPECT_NE(TextOf("DependyNeedText").find(LocalizationManager::Instance()->GetValue("金库")), std::string::npos);
-  panel->ButtonUnlock();
-  Run(0.5);
+  auto* loc = LocalizationManager::Instance();
+  EXPECT_NE(TextOf("DependyNeedText").find(loc->GetValue("金库") + " " + loc->GetValue("等级") + " 2"), std::string::npos)
+      << TextOf("DependyNeedText");
+  {
+    engine::log::Capture log;
+    Tap("Btn_Unlock");
+    EXPECT_EQ(Panel(), nullptr) << "the panel closes at once";
+    EXPECT_TRUE(log.Contains("执行了镜头移向未解锁建筑"));
+  }
+  Run(8);
   EXPECT_EQ(events[EventID::OpenDependyItem], 0);
-  panel->close();
-  Run(1);
+  const auto& call = UIManager::Instance()->OpenCalls().back();
+  ASSERT_EQ(call.name, "Page_Treasury");
+  auto* data = dynamic_cast<const Page_TreasuryData*>(call.data.get());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->BuildingBase, Building(BuildingID::金库));
+  EXPECT_EQ(data->guid, shower) << "closing it brings the player back to where the first tap found him";
+  UIManager::Instance()->CloseUI("Page_Treasury");
+  Run(10);
+  EXPECT_LT(engine::Vec3::Distance(cam->gameObject()->position(), was), 1e-3f);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, zoom);
 
   // The lobby's third rank wants a research: the go button leads to it.
   MaxItems(BuildingID::前厅);
@@ -315,9 +358,12 @@ TEST_F(LevelUpTest, TheStaffViewSellsTheBuildingsOwnStaffMember) {
   }
   EXPECT_EQ(panel->_staffData->Level(), 4);
   EXPECT_EQ(TextOf("Text_StaffImprove"), "<color=#7d6f5a>20%</color><color=#1bb136>>30%</color>");
-  engine::log::Capture log;
   Tap("Btn_StaffUpgrade");  // 80 needed
-  EXPECT_TRUE(log.Contains("界面尚未开放:Page_NoDiamon"));
+  EXPECT_TRUE(Visible("Page_NoDiamon")) << "the diamond gift is offered";
+  Run(1);  // it has popped in
+  Tap("Page_NoDiamon/Btn_Close");
+  Run(1);
+  EXPECT_FALSE(Visible("Page_NoDiamon"));
   dm()->SetDiamond(80);
   Tap("Btn_StaffUpgrade");
   EXPECT_TRUE(panel->_staffData->IsMaxLevel());
@@ -353,6 +399,60 @@ TEST_F(LevelUpTest, FlyingCoinsHoldTheCloseThenTheCameraGoesBack) {
   int flying = 0;
   world.engine().scene().Visit(false, [&](engine::SceneObject* o) { flying += o->GetComponent<Cash>() != nullptr; });
   EXPECT_EQ(flying, 0);
+}
+
+TEST_F(LevelUpTest, TheGuestTaskAdd1DiamondRunsTheDiamondShowerAndEndsWithIt) {
+  Launch();
+  Page_LevelUp* panel = Open(BuildingID::前厅);
+  ASSERT_NE(panel, nullptr);
+  std::string error;
+  auto tree = engine::bt::TreeAsset::Parse("t", "Trees/t.json", R"({"root": {"type": "Add1Diamond"}})", &error);
+  ASSERT_TRUE(tree);
+  auto* runner = world.engine().scene().CreateObject("Add1DiamondRunner")->AddComponent<engine::bt::BehaviorTree>();
+  runner->SetTree(tree);
+  const double start = engine::Time::time();
+  int mostInFlight = 0;
+  while (runner->status() != engine::bt::Status::Success && engine::Time::time() - start < 10) {
+    world.Step();
+    int inFlight = 0;
+    for (int i = 0; i < panel->gameObject()->childCount(); ++i) {
+      engine::SceneObject* c = panel->gameObject()->GetChild(i);
+      inFlight += c->activeSelf() && c->name() == "tx_pr_zs";
+    }
+    mostInFlight = std::max(mostInFlight, inFlight);
+  }
+  ASSERT_EQ(runner->status(), engine::bt::Status::Success);
+  // 17 diamonds fly (the last leaves after 0.85 s and lands 0.75 s later); the task ends 1.5 s on.
+  EXPECT_EQ(mostInFlight, Page_LevelUp::kTutorialFlyCount);
+  EXPECT_GT(engine::Time::time() - start, 2.5);
+
+  // Without the panel there is nothing to show: the task is done at once, never stuck.
+  panel->close();
+  Run(1);
+  ASSERT_EQ(Panel(), nullptr);
+  runner->Restart();
+  world.Step();
+  world.Step();
+  EXPECT_EQ(runner->status(), engine::bt::Status::Success);
+}
+
+TEST_F(LevelUpTest, AReusedRowStartsWithoutTheLastLevelUpsFlash) {
+  Launch();
+  dm()->SetMoney(100000);
+  Page_LevelUp* panel = Open(BuildingID::前厅);
+  ASSERT_NE(panel, nullptr);
+  for (Page_LevelUp_Item* row : panel->ItemList) row->LevelUp();
+  // Closed while the flashes still play: the rows go back to the pool mid-flash.
+  UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+  Run(1);
+  panel = Open(BuildingID::停车场1);
+  ASSERT_NE(panel, nullptr);
+  for (Page_LevelUp_Item* row : panel->ItemList)
+    for (const char* flash : {"LevelUpBtn_P", "Progress_P"}) {
+      engine::SceneObject* o = widgets::Find(row->gameObject(), flash);
+      ASSERT_NE(o, nullptr) << flash;
+      EXPECT_FALSE(o->activeSelf()) << flash;
+    }
 }
 
 TEST_F(LevelUpTest, TheFirstTutorialHearsOpenLevelUpAndClose) {

@@ -70,8 +70,15 @@ class PlayableTest : public ::testing::Test {
   }
 
   engine::SceneObject* UIRoot() { return ZorviGame::UIManager::Instance()->GetUIRoot(); }
-  // An active widget by name anywhere in the UI.
-  engine::SceneObject* Widget(std::string_view name) { return ZorviGame::widgets::FindActive(UIRoot(), name); }
+  // An active widget by name anywhere in the UI; "Panel/Name" looks only inside that panel.
+  engine::SceneObject* Widget(std::string_view name) {
+    engine::SceneObject* root = UIRoot();
+    if (const size_t slash = name.find('/'); slash != std::string_view::npos) {
+      root = ZorviGame::widgets::FindActive(root, name.substr(0, slash));
+      name = name.substr(slash + 1);
+    }
+    return root ? ZorviGame::widgets::FindActive(root, name) : nullptr;
+  }
   std::string TextOf(std::string_view name) { return ZorviGame::widgets::GetText(Widget(name)); }
   bool Visible(std::string_view name) { return Widget(name) != nullptr; }
 
@@ -81,6 +88,16 @@ class PlayableTest : public ::testing::Test {
     world.Step();  // lay the UI out as it is now
     engine::SceneObject* w = Widget(name);
     ASSERT_NE(w, nullptr) << "no visible widget " << name;
+    TapNow(w);
+  }
+  // Taps that widget (one of several with the same name).
+  void Tap(engine::SceneObject* w) {
+    world.Step();
+    TapNow(w);
+  }
+  void TapNow(engine::SceneObject* w) {
+    ASSERT_NE(w, nullptr);
+    const std::string name = w->name();
     auto* rt = w->GetComponent<engine::ui::RectTransform>();
     ASSERT_NE(rt, nullptr) << name;
     const engine::ui::Rect box = rt->ScreenBounds();

@@ -136,6 +136,48 @@ TEST_F(CameraTest, ANewMoveCutsTheRunningOneWhoseArrivalNeverRuns) {
   ExpectNear(Pos(), {0, 90, 10});
 }
 
+TEST_F(CameraTest, AMoveOrAGlideBackCutShortStillBringsThePlayerBackWhereHeWas) {
+  BuildingBase* far = Building({50, 0, 0});
+  BuildingBase* near = Building({0, 0, 10});
+  for (bool cutTheGlideBack : {false, true}) {
+    SCOPED_TRACE(cutTheGlideBack ? "a move during the glide back" : "a move during a move");
+    cam->gameObject()->SetPosition({0, 90, 0});
+    cam->orthographicSize = 16;
+    const std::string first = camera->Move2Building(far, CameraMoveType::LevelUp, {});
+    world.RunSeconds(cutTheGlideBack ? 6 : 1);
+    if (cutTheGlideBack) {
+      camera->Back4Building(first);  // the panel closed: gliding home
+      world.RunSeconds(1);
+    }
+    // Something else (a go button) moves the camera before the first glide ends.
+    const std::string second = camera->Move2Building(near, CameraMoveType::LevelUp, {});
+    world.RunSeconds(10);
+    EXPECT_FALSE(camera->HasSaved(first)) << "nothing is left behind for a token that is never given back";
+    camera->Back4Building(second);
+    world.RunSeconds(10);
+    ExpectNear(Pos(), {0, 90, 0});
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 16);
+    EXPECT_FALSE(camera->HasSaved(second));
+  }
+}
+
+TEST_F(CameraTest, TheViewCannotBeDraggedDuringAGlide) {
+  BuildingBase* b = Building({50, 0, 0});
+  const std::string token = camera->Move2Building(b, CameraMoveType::LevelUp, {});
+  world.RunSeconds(1);
+  camera->EnableCameraTouch(true);  // a panel that closes during the glide gives the touch back
+  EXPECT_FALSE(camera->IsEnableCameraTouch());
+  world.RunSeconds(10);
+  EXPECT_TRUE(camera->IsEnableCameraTouch()) << "on again on arrival";
+  camera->Back4Building(token);
+  world.RunSeconds(1);
+  camera->EnableCameraTouch(true);
+  EXPECT_FALSE(camera->IsEnableCameraTouch());
+  world.RunSeconds(10);
+  EXPECT_TRUE(camera->IsEnableCameraTouch());
+  ExpectNear(Pos(), {0, 90, 0});
+}
+
 TEST_F(CameraTest, MissingBuildingsAndStrangeTokensMoveNothing) {
   int reached = 0;
   EXPECT_EQ(camera->Move2Building(static_cast<BuildingBase*>(nullptr), CameraMoveType::LevelUp, [&] { ++reached; }), "");

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progression/GuideID.h"
+#include "game/ui/Page_Playable.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BuildingBase.h"
@@ -30,6 +31,7 @@ namespace {
 struct TapTest : ::testing::Test {
   void SetUp() override {
     engine::Screen::Reset();
+    RegisterPlayablePanels();  // the panels a tap opens give the camera back when they close
     world.Start();
     LoadWorldScene();
     StartWorld();
@@ -42,8 +44,10 @@ struct TapTest : ::testing::Test {
     world.Step();
   }
   BuildingBase* B(BuildingID id) { return map->GetBuilding(id); }
-  // Frames the building, then presses on it and releases `drag` pixels further down.
+  // Frames the building, then presses on it and releases `drag` pixels of the 1080 x 1920
+  // reference screen further down (the window is a portrait 9:16 one).
   void Tap(BuildingBase* b, float drag = 0) {
+    drag *= static_cast<float>(engine::Screen::width()) / 1080.0f;
     camera->LookAt(b->gameObject()->position(), 16);
     world.Step();
     const Vec3 s = camera->MainCamera()->WorldToScreenPoint(b->gameObject()->position() + Vec3{0, 1, 0});
@@ -110,13 +114,26 @@ TEST_F(TapTest, EachBuildingStateLeadsToItsMoveAndPanel) {
   }
 }
 
-TEST_F(TapTest, ADragOfFourHundredPixelsOpensNothing) {
-  const size_t before = Calls();
-  Tap(B(BuildingID::前厅), 400);
-  EXPECT_FALSE(map->_isHitBuilding);
-  EXPECT_EQ(map->_clickPos, (Vec3{0, 0, 0}));
-  world.RunSeconds(4);
-  EXPECT_EQ(Calls(), before);
+TEST_F(TapTest, ADragOf400ReferencePixelsOpensNothingOnEveryWindowSize) {
+  struct Case {
+    int width, height;
+    float drag;  // reference pixels
+    bool opens;
+  } cases[] = {{540, 960, 399, true}, {540, 960, 400, false}, {1080, 1920, 399, true}, {1080, 1920, 400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.drag));
+    engine::Screen::Set(c.width, c.height);
+    world.Step();
+    const size_t before = Calls();
+    Tap(B(BuildingID::前厅), c.drag);
+    EXPECT_FALSE(map->_isHitBuilding);
+    EXPECT_EQ(map->_clickPos, (Vec3{0, 0, 0}));
+    world.RunSeconds(4);
+    EXPECT_EQ(Calls(), before + (c.opens ? 1 : 0));
+    UIManager::Instance()->CloseAllUI();
+    camera->EnableCameraTouch(true);
+    world.RunSeconds(2);
+  }
 }
 
 TEST_F(TapTest, APressOverTheUIIsNotATapOnTheMap) {
