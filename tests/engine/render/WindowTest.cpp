@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +81,8 @@ TEST(WindowGeometryTest, ADamagedFileIsIgnoredWithAWarning) {
 struct WindowTest : ::testing::Test {
   void SetUp() override {
     Screen::Reset();
+    // Always SDL's display-less driver, whatever display the machine has.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) setenv("SDL_VIDEODRIVER", "dummy", 1);
     render::WindowOptions o;
     o.vsync = false;
     o.highDpi = false;
@@ -89,6 +92,7 @@ struct WindowTest : ::testing::Test {
   }
   void TearDown() override {
     window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Screen::Reset();
   }
   // A click as SDL delivers it, in window points.
