@@ -73,6 +73,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   if (w->renderer_ && OnSoftwareGl(w->renderer_)) {
     SDL_DestroyRenderer(w->renderer_);
     w->renderer_ = nullptr;
+    // Else SDL puts the window's own surface on that same GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
