@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -157,8 +158,40 @@ void ParticleEffect::Simulate(float dt, bool withChildren) {
 
 void ParticleEffect::Update() { Step(Time::deltaTime()); }
 
+namespace {
+std::unordered_map<const Scene*, std::vector<ParticleEffect*>>& EffectLists() {
+  static std::unordered_map<const Scene*, std::vector<ParticleEffect*>> lists;
+  return lists;
+}
+}  // namespace
+
+const std::vector<ParticleEffect*>& ParticleEffect::All(const Scene* scene) {
+  static const std::vector<ParticleEffect*> empty;
+  auto it = EffectLists().find(scene);
+  return it == EffectLists().end() ? empty : it->second;
+}
+
 void ParticleEffect::OnEnable() {
+  if (!registeredIn_) {
+    registeredIn_ = gameObject()->scene();
+    EffectLists()[registeredIn_].push_back(this);
+  }
   if (playOnAwake) Play(false);
+}
+
+void ParticleEffect::OnDisable() { Unregister(); }
+
+ParticleEffect::~ParticleEffect() { Unregister(); }
+
+void ParticleEffect::Unregister() {
+  if (!registeredIn_) return;
+  auto& lists = EffectLists();
+  if (auto it = lists.find(registeredIn_); it != lists.end()) {
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (v.empty()) lists.erase(it);
+  }
+  registeredIn_ = nullptr;
 }
 
 // ---- MaterialSlot ---------------------------------------------------------------------------
