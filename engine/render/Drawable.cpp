@@ -6,8 +6,15 @@
 namespace engine::render {
 
 namespace {
-std::unordered_map<const Scene*, std::vector<Drawable*>>& DrawableLists() {
-  static std::unordered_map<const Scene*, std::vector<Drawable*>> r;
+// One scene's drawables in registration order. One that goes away leaves a null slot, so a crowd
+// hiding and showing its parts costs no search; the slots are dropped together once they are as
+// many as the drawables left.
+struct DrawableList {
+  std::vector<Drawable*> items;
+  size_t holes = 0;
+};
+std::unordered_map<const Scene*, DrawableList>& DrawableLists() {
+  static std::unordered_map<const Scene*, DrawableList> r;
   return r;
 }
 }  // namespace
@@ -23,13 +30,15 @@ const std::vector<Drawable*>& Drawable::All(const Scene* scene) {
   static const std::vector<Drawable*> empty;
   auto& r = DrawableLists();
   auto it = r.find(scene);
-  return it == r.end() ? empty : it->second;
+  return it == r.end() ? empty : it->second.items;
 }
 
 void Drawable::OnEnable() {
   if (registered_) return;
   scene_ = gameObject()->scene();
-  DrawableLists()[scene_].push_back(this);
+  auto& list = DrawableLists()[scene_];
+  slot_ = list.items.size();
+  list.items.push_back(this);
   registered_ = true;
 }
 
@@ -41,12 +50,25 @@ void Drawable::Unregister() {
   if (!registered_) return;
   auto& r = DrawableLists();
   auto it = r.find(scene_);
-  if (it != r.end()) {
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    if (v.empty()) r.erase(it);
-  }
   registered_ = false;
+  if (it == r.end()) return;
+  DrawableList& list = it->second;
+  if (slot_ < list.items.size() && list.items[slot_] == this) {
+    list.items[slot_] = nullptr;
+    ++list.holes;
+  }
+  if (list.holes == list.items.size()) {
+    r.erase(it);
+  } else if (list.holes > 64 && list.holes * 2 > list.items.size()) {
+    size_t n = 0;
+    for (Drawable* d : list.items)
+      if (d) {
+        d->slot_ = n;
+        list.items[n++] = d;
+      }
+    list.items.resize(n);
+    list.holes = 0;
+  }
 }
 
 }  // namespace engine::render

@@ -79,7 +79,8 @@ class Drawable : public Component {
     return false;
   }
 
-  // The registered drawables of a scene, in registration order.
+  // The registered drawables of a scene, in registration order; a slot left by one that went
+  // away may be null until the list is next compacted.
   static const std::vector<Drawable*>& All(const Scene* scene);
 
  protected:
@@ -90,6 +91,7 @@ class Drawable : public Component {
   void Unregister();
   bool registered_ = false;
   const Scene* scene_ = nullptr;
+  size_t slot_ = 0;  // its place in the scene's list
 };
 
 }  // namespace engine::render

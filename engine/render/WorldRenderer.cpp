@@ -106,7 +106,7 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
   shadows_.clear();
   int seq = 0;
   for (Drawable* d : Drawable::All(&scene)) {
-    if (!d->isActiveAndEnabled() || !InMask(camera, d->gameObject())) continue;
+    if (!d || !d->isActiveAndEnabled() || !InMask(camera, d->gameObject())) continue;
     Pass p = d->pass();
     if (p == Pass::None) continue;
     Item it{d, nullptr, p == Pass::Ground ? 0.0f : v.Depth(d->SortPoint()), d->sortingOrder, seq++};
