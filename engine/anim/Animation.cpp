@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+
+#include "engine/scene/SceneRegistry.h"
 
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -158,23 +159,14 @@ void ParticleEffect::Simulate(float dt, bool withChildren) {
 
 void ParticleEffect::Update() { Step(Time::deltaTime()); }
 
-namespace {
-std::unordered_map<const Scene*, std::vector<ParticleEffect*>>& EffectLists() {
-  static std::unordered_map<const Scene*, std::vector<ParticleEffect*>> lists;
-  return lists;
-}
-}  // namespace
-
 const std::vector<ParticleEffect*>& ParticleEffect::All(const Scene* scene) {
-  static const std::vector<ParticleEffect*> empty;
-  auto it = EffectLists().find(scene);
-  return it == EffectLists().end() ? empty : it->second;
+  return SceneRegistry<ParticleEffect>::All(scene);
 }
 
 void ParticleEffect::OnEnable() {
   if (!registeredIn_) {
     registeredIn_ = gameObject()->scene();
-    EffectLists()[registeredIn_].push_back(this);
+    SceneRegistry<ParticleEffect>::Add(registeredIn_, this, &slot_);
   }
   if (playOnAwake) Play(false);
 }
@@ -185,12 +177,7 @@ ParticleEffect::~ParticleEffect() { Unregister(); }
 
 void ParticleEffect::Unregister() {
   if (!registeredIn_) return;
-  auto& lists = EffectLists();
-  if (auto it = lists.find(registeredIn_); it != lists.end()) {
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    if (v.empty()) lists.erase(it);
-  }
+  SceneRegistry<ParticleEffect>::Remove(registeredIn_, this, &slot_);
   registeredIn_ = nullptr;
 }
 

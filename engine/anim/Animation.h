@@ -112,8 +112,8 @@ class ParticleEffect : public Behaviour {
   void Update() override;
   ~ParticleEffect() override;
 
-  // The active and enabled effects of a scene, in the order they became so (the renderer's list,
-  // so a frame does not walk the scene for them).
+  // The active and enabled effects of a scene, in the order they became so, with null slots
+  // where some have gone (the renderer's list, so a frame does not walk the scene for them).
   static const std::vector<ParticleEffect*>& All(const Scene* scene);
 
  protected:
@@ -125,6 +125,7 @@ class ParticleEffect : public Behaviour {
   void Unregister();
   std::vector<ParticleEffect*> Family(bool withChildren);
   const Scene* registeredIn_ = nullptr;
+  size_t slot_ = 0;
   bool playing_ = false;
   float time_ = 0;
   float linger_ = 0;

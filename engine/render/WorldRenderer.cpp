@@ -116,7 +116,7 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
     if (p == Pass::Object && d->castsShadow()) shadows_.push_back(d);
   }
   for (anim::ParticleEffect* e : anim::ParticleEffect::All(&scene)) {
-    if (!e->isAlive() || !InMask(camera, e->gameObject())) continue;
+    if (!e || !e->isAlive() || !InMask(camera, e->gameObject())) continue;
     Item it{nullptr, e, v.Depth(e->gameObject()->position()), 0, seq++};
     (StyleOf(e->style) == Style::Coins ? overlay_ : objects_).push_back(it);
   }
