@@ -431,6 +431,7 @@ void RenderContext::ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* 
 }
 
 void RenderContext::WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in) {
+  uniform_ = false;
   for (int row = 0; row < h; ++row)
     std::copy_n(in.begin() + static_cast<ptrdiff_t>(row) * w, w, px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x);
 }
