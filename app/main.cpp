@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--skip-tutorial", skipTutorial,
                "Store the first tutorial as complete before starting play (sim and shot always count it as done)");
 
-  auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building; Escape (or the mouse's back button) closes the top panel, F11 switches full screen");
+  auto* play = cli.add_subcommand("play",
+                                  "Open the game window: drag to move the view, the wheel zooms, click a building; "
+                                  "Escape (or the mouse's back button) closes the top panel, F11 switches full screen");
   auto* sim = cli.add_subcommand(
       "sim", "Run the game headless on a virtual clock in frames of 1/60 s, as fast as the machine allows, and print a summary");
   auto* shot = cli.add_subcommand("shot", "Run headless for a given game time, then render one frame to a PNG");
