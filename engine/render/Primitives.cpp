@@ -119,6 +119,26 @@ void Primitive::HashFrame(uint64_t* h, Color base) const {
   HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, SurfaceColor(this, base), sortingOrder);
 }
 
+bool BoxRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, size, center, SurfaceColor(this, Solid(topColor, color)), outline, shadow, roof, roofHeight, roofOverhang,
+             SurfaceColor(this, roofColor));
+  return true;
+}
+
+bool CylinderRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, radius, height, center, SurfaceColor(this, Solid(topColor, color)), segments, shadow, coneHeight,
+             SurfaceColor(this, coneColor));
+  return true;
+}
+
+bool SphereRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, radius, center, shadow);
+  return true;
+}
+
 bool DiscRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
   HashValues(h, radius, ringWidth, center, onGround);

@@ -70,6 +70,7 @@ class BoxRenderer : public Primitive {
   void Draw(const WorldView& v) override;
   bool castsShadow() const override { return shadow; }
   void DrawShadow(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // An upright cylinder (towers, trunks, bodies, lanterns).
@@ -91,6 +92,7 @@ class CylinderRenderer : public Primitive {
   void Draw(const WorldView& v) override;
   bool castsShadow() const override { return shadow; }
   void DrawShadow(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A lit ball (heads, bushes, lamps).
@@ -106,6 +108,7 @@ class SphereRenderer : public Primitive {
   void Draw(const WorldView& v) override;
   bool castsShadow() const override { return shadow; }
   void DrawShadow(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A flat circle in the object's horizontal plane (pools, spots, plates); a ring when ringWidth > 0.

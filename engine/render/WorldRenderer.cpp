@@ -134,28 +134,54 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
     if (it.drawable) it.drawable->Draw(v);
     else DrawEffect(v, *it.effect);
   };
-  // The clear and the ground: from the kept picture when nothing of them changed.
+  // The clear, the ground and the shadows of casters that stayed as they were: from the kept
+  // picture as far as nothing of them changed.
   uint64_t key = 0;
   const bool keep = !outerClip && GroundKey(camera, v, &key);
   const int x0 = std::max(0, static_cast<int>(v.left)), y0 = std::max(0, static_cast<int>(v.top));
   const int x1 = std::min(ctx.width(), static_cast<int>(v.left + v.width));
   const int y1 = std::min(ctx.height(), static_cast<int>(v.top + v.height));
   GroundPicture* kept = keep && x1 > x0 && y1 > y0 ? &caches_[&camera] : nullptr;
+  size_t steady = 0;  // leading shadows whose casters look as they did last frame
+  if (kept) {
+    casters_.clear();
+    for (Drawable* d : shadows_) {
+      uint64_t h = 14695981039346656037ull;
+      if (!d->HashLook(&h)) break;
+      casters_.emplace_back(d, h);
+    }
+    while (steady < casters_.size() && steady < kept->lastCasters.size() && casters_[steady] == kept->lastCasters[steady])
+      ++steady;
+  }
   lastGroundCached_ = kept && kept->key == key && kept->x == x0 && kept->y == y0 && kept->w == x1 - x0 &&
-                      kept->h == y1 - y0 && !kept->pixels.empty();
+                      kept->h == y1 - y0 && !kept->pixels.empty() && kept->shadows <= steady;
+  size_t drawnShadows = 0;
   if (lastGroundCached_) {
     ctx.WriteRect(x0, y0, x1 - x0, y1 - y0, kept->pixels);
+    drawnShadows = kept->shadows;
   } else {
     if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
     for (auto& it : ground_) draw(it);
-    if (kept) {
-      *kept = GroundPicture{key, x0, y0, x1 - x0, y1 - y0, std::move(kept->pixels)};
-      ctx.ReadRect(x0, y0, x1 - x0, y1 - y0, &kept->pixels);
-    } else if (!keep) {
-      caches_.erase(&camera);
-    }
+    if (kept) kept->shadows = 0;
   }
-  for (Drawable* d : shadows_) d->DrawShadow(v);
+  lastShadowsCached_ = static_cast<int>(drawnShadows);
+  if (kept) {
+    // The picture moves on to hold every steady shadow (a copy only on frames where that grows).
+    for (; drawnShadows < steady; ++drawnShadows) shadows_[drawnShadows]->DrawShadow(v);
+    if (!lastGroundCached_ || kept->shadows < steady) {
+      kept->key = key;
+      kept->x = x0;
+      kept->y = y0;
+      kept->w = x1 - x0;
+      kept->h = y1 - y0;
+      kept->shadows = steady;
+      ctx.ReadRect(x0, y0, x1 - x0, y1 - y0, &kept->pixels);
+    }
+    kept->lastCasters.swap(casters_);
+  } else if (!keep) {
+    caches_.erase(&camera);
+  }
+  for (size_t i = drawnShadows; i < shadows_.size(); ++i) shadows_[i]->DrawShadow(v);
   for (auto& it : objects_) draw(it);
   for (auto& it : overlay_) draw(it);
   lastDrawn_ = static_cast<int>(ground_.size() + objects_.size() + overlay_.size());

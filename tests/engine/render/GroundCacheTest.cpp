@@ -1,5 +1,6 @@
-// The world renderer keeps the ground pass as a picture between frames: after every kind of
-// change the kept-picture frame must equal, byte for byte, a frame drawn from nothing.
+// The world renderer keeps the clear, the ground pass and the leading unchanged shadows as a
+// picture between frames: after every kind of change the kept-picture frame must equal, byte for
+// byte, a frame drawn from nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,7 +63,7 @@ TEST_F(GroundCacheTest, EveryKindOfChangeGivesTheFrameOfAFullRedraw) {
   struct Change {
     const char* what;
     std::function<void()> apply;
-    bool groundRedrawn;
+    bool groundRedrawn;  // the view or the ground changed (else only what follows the change may be)
   };
   SceneObject* guest = world.scene().Find("Guest");
   SceneObject* building = world.scene().Find("前厅");
@@ -100,10 +101,31 @@ TEST_F(GroundCacheTest, EveryKindOfChangeGivesTheFrameOfAFullRedraw) {
   };
   for (const Change& c : changes) {
     c.apply();
-    EXPECT_EQ(DrawBoth(), !c.groundRedrawn) << c.what;
+    const bool cached = DrawBoth();
+    if (c.groundRedrawn) {
+      EXPECT_FALSE(cached) << c.what;
+    }
     EXPECT_TRUE(Same()) << c.what;
     EXPECT_TRUE(DrawBoth()) << c.what << ", then nothing";
     EXPECT_TRUE(Same()) << c.what << ", then nothing";
+  }
+}
+
+TEST_F(GroundCacheTest, AGuestWalkingOnKeepsTheShadowsBeforeHisInThePicture) {
+  SceneObject* guest = world.scene().Find("Guest");
+  ASSERT_NE(guest, nullptr);
+  for (int i = 0; i < 3; ++i) DrawBoth();  // the ground, then the steady shadows join the picture
+  const int all = keeping.world().lastShadowsCached();
+  EXPECT_GT(all, 0);
+  for (int frame = 0; frame < 4; ++frame) {
+    guest->SetPosition(guest->position() + Vec3{0.3f, 0, 0});
+    const bool cached = DrawBoth();
+    EXPECT_TRUE(Same()) << "frame " << frame;
+    // His shadow was in the picture the first time; from then on the picture stops before it.
+    if (frame > 0) {
+      EXPECT_TRUE(cached) << "frame " << frame;
+      EXPECT_LT(keeping.world().lastShadowsCached(), all) << "frame " << frame;
+    }
   }
 }
 
