@@ -81,7 +81,7 @@ bool WorldRenderer::GroundKey(const Camera& camera, const WorldView& v, uint64_t
   for (float e : {v.left, v.top, v.width, v.height})
     if (e != std::floor(e)) return false;
   uint64_t h = 14695981039346656037ull;
-  HashValues(&h, v.camPos, v.right, v.up, v.forward, v.ppu, v.left, v.top, v.width, v.height, v.dpi,
+  HashValues(&h, v.camPos, v.right, v.up, v.forward, v.ppu, v.left, v.top, v.width, v.height, v.dpi, v.light,
              camera.backgroundColor, v.ctx->width(), v.ctx->height());
   for (const Item& it : ground_) {
     HashValues(&h, it.drawable);
