@@ -62,6 +62,12 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     std::fprintf(stderr, "resort: the content folder %s does not exist\n", common.content.c_str());
     return kExitEnvironment;
   }
+  // The stress resort rewrites every level: never on the player's own store.
+  if (play.preset == "max" && storePath != ":memory:") {
+    std::fprintf(stderr, "resort play: --preset max needs --store :memory: (it would overwrite the progress in %s)\n",
+                 storePath.c_str());
+    return kExitEnvironment;
+  }
   engine::render::WindowOptions windowOptions;
   if (!ParseSize(play.size, windowOptions.width, windowOptions.height)) {
     std::fprintf(stderr, "resort play: --size must be WIDTHxHEIGHT, e.g. 540x960 (got \"%s\")\n", play.size.c_str());
@@ -124,6 +130,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     // The player's own progress decides; the first tutorial is not part of this build yet, so
     // --skip-tutorial (or a finished tutorial) is what lets the buses come.
     options.completeFirstTutorial = engine->store().GetInt(ZorviGame::kFirstGuideKey, 0) == 1;
+    options.maxPreset = play.preset == "max";
+    if (options.maxPreset) options.completeFirstTutorial = true;
     options.richManWait = -1;  // the player deals with him through his offer
     if (std::string why = resort->Start(ZorviGame::DefaultStartupPlan(), options); !why.empty()) {
       std::fprintf(stderr, "resort: %s\n", why.c_str());
@@ -136,27 +144,30 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
   // Losing the focus (minimising included) is the desktop's going to the background.
   window->onFocusChanged = [](bool focused) { ZorviGame::SDKManager::Instance()->OnApplicationPause(!focused); };
 
-  engine::render::FrameRenderer frame;
   const auto start = std::chrono::steady_clock::now();
+  auto real = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   bool shotTaken = play.screenshot.empty();
   int exitCode = kExitOk;
-  while (window->PumpEvents()) {
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (play.quitAfter > 0 && real >= play.quitAfter) break;
-    resort->Step(window->WaitFrame());
-    if (ZorviGame::GameManager::Instance()->TakeRestartRequest() && !startGame()) return kExitStartup;
-    frame.Draw(engine->scene(), window->context());
-    if (!shotTaken && real >= play.screenshotAt) {
-      shotTaken = true;
-      if (SaveFrame(window->context(), play.screenshot, &error)) {
-        std::printf("wrote %s (%dx%d)\n", play.screenshot.c_str(), window->context().width(), window->context().height());
-      } else {
-        std::fprintf(stderr, "resort play: %s\n", error.c_str());
-        exitCode = kExitEnvironment;
-      }
+  engine::render::FrameHooks hooks;
+  bool restartFailed = false;
+  hooks.keepGoing = [&] { return !restartFailed && (play.quitAfter <= 0 || real() < play.quitAfter); };
+  hooks.step = [&](float dt) {
+    resort->Step(dt);
+    // The developer panel's wipe asks for a fresh game on the emptied store.
+    if (ZorviGame::GameManager::Instance()->TakeRestartRequest() && !startGame()) restartFailed = true;
+  };
+  hooks.afterDraw = [&] {
+    if (shotTaken || real() < play.screenshotAt) return;
+    shotTaken = true;
+    if (SaveFrame(window->context(), play.screenshot, &error)) {
+      std::printf("wrote %s (%dx%d)\n", play.screenshot.c_str(), window->context().width(), window->context().height());
+    } else {
+      std::fprintf(stderr, "resort play: %s\n", error.c_str());
+      exitCode = kExitEnvironment;
     }
-    window->Present();
-  }
+  };
+  engine::render::RunFrames(*window, engine->scene(), hooks);
+  if (restartFailed) return kExitStartup;
   if (!play.geometryFile.empty() && !engine::render::SaveWindowGeometry(play.geometryFile, window->Geometry(), &error))
     std::fprintf(stderr, "resort play: warning: the window's place is not remembered: %s\n", error.c_str());
   return exitCode;

@@ -34,6 +34,7 @@ struct PlayOptions {
   bool sizeGiven = false;       // --size was given: it wins over the remembered size
   bool fullscreen = false;      // --fullscreen
   std::string geometryFile;     // where the window's place is remembered; empty: nowhere
+  std::string preset = "new";   // "max": the stress resort (a throw-away store only)
 };
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
                "Store the first tutorial as complete before starting play (sim and shot count it as done unless "
                "given --tutorial)");
 
-  auto* play = cli.add_subcommand("play", "Open the game window: drag to move the view, the wheel zooms, click a building");
+  auto* play = cli.add_subcommand("play",
+                                  "Open the game window: drag to move the view, the wheel zooms, click a building; "
+                                  "Escape (or the mouse's back button) closes the top panel, F11 switches full screen");
   auto* sim = cli.add_subcommand(
       "sim", "Run the game headless on a virtual clock in frames of 1/60 s, as fast as the machine allows, and print a summary");
   auto* autoplay = cli.add_subcommand(
@@ -139,6 +141,11 @@ int main(int argc, char** argv) {
   app::PlayOptions playOpts;
   auto* sizeOpt = play->add_option("--size", playOpts.size,
                                    "Window size WIDTHxHEIGHT in points (default: the size it had last time, else 540x960)");
+  play->add_option("--preset", playOpts.preset,
+                   "new: the player's game; max: every building at its top level with every station open, for "
+                   "measuring (only with --store :memory:)")
+      ->check(CLI::IsMember({"new", "max"}))
+      ->capture_default_str();
   play->add_flag("--fullscreen", playOpts.fullscreen, "Start in full screen (F11 switches at any time)");
   playOpts.geometryFile = app::DefaultWindowGeometryPath();
   play->add_option("--window-file", playOpts.geometryFile,

@@ -1,5 +1,7 @@
 // One rendered frame at 540 x 960, offscreen, with the whole stress resort on screen: every
 // building at its top level, the car parks and queues full after two game minutes, the HUD on top.
+// Measured as the window draws it (the ground kept between frames), drawn in full every frame,
+// with the agents moving between frames, and with 1,000 extra guests on the map.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,12 +14,15 @@
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
+#include "game/agents/CarBase.h"
 
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-void BM_RenderFrame(benchmark::State& state) {
+enum class Mode { Kept, Full, AgentsMove, Crowd };
+
+void RenderFrame(benchmark::State& state, Mode mode) {
   engine::Screen::Set(kWidth, kHeight, 1);
   ZorviGame::RegisterPlayablePanels();
   bench::Resort resort(/*stress=*/true, /*warmUpSeconds=*/0, /*signedUp=*/true);
@@ -30,15 +35,45 @@ void BM_RenderFrame(benchmark::State& state) {
   if (n > 0) centre = centre * (1.0f / static_cast<float>(n));
   ZorviGame::CameraManager::Instance()->LookAt(centre, 40);
   resort.session.RunFor(120);
+  engine::Scene& scene = resort.engine->scene();
+  if (mode == Mode::Crowd) {
+    // The guests step off a parked vehicle, as every guest does, and spread out for a while.
+    ZorviGame::CarBase* car = nullptr;
+    for (auto* c : scene.FindObjectsOfType<ZorviGame::CarBase>())
+      if (c->ParkingSpace) car = c;
+    if (!car) {
+      state.SkipWithError("no parked vehicle to send the guests from");
+      return;
+    }
+    for (int i = 0; i < 1000; ++i) car->CreateCustomer(nullptr);
+    resort.session.RunFor(5);
+  }
 
   auto target = engine::render::OffscreenTarget::Create(kWidth, kHeight);
   engine::render::FrameRenderer frame;
-  for (auto _ : state) frame.Draw(resort.engine->scene(), target->context());
-  state.counters["live_agents"] = bench::LiveAgents(resort.engine->scene());
+  if (mode == Mode::Full) frame.world().SetGroundCache(false);
+  frame.Draw(scene, target->context());
+  for (auto _ : state) {
+    if (mode == Mode::AgentsMove || mode == Mode::Crowd) {
+      state.PauseTiming();
+      resort.session.Step(bench::kFrame);
+      state.ResumeTiming();
+    }
+    frame.Draw(scene, target->context());
+  }
+  state.counters["live_agents"] = bench::LiveAgents(scene);
   // RESORT_BENCH_PNG=file keeps the measured frame, to compare pictures before and after a change.
-  if (const char* out = std::getenv("RESORT_BENCH_PNG")) target->SavePng(out);
+  if (const char* out = std::getenv("RESORT_BENCH_PNG"); out && mode == Mode::Kept) target->SavePng(out);
 }
+
+void BM_RenderFrame(benchmark::State& state) { RenderFrame(state, Mode::Kept); }
+void BM_RenderFrameFull(benchmark::State& state) { RenderFrame(state, Mode::Full); }
+void BM_RenderFrameAgentsMove(benchmark::State& state) { RenderFrame(state, Mode::AgentsMove); }
+void BM_RenderFrameCrowd(benchmark::State& state) { RenderFrame(state, Mode::Crowd); }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderFrameFull)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderFrameAgentsMove)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderFrameCrowd)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

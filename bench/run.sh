@@ -2,8 +2,9 @@
 # Builds the benchmarks, runs them all and prints one table: every figure next to its target.
 # Usage: bench/run.sh [--build-dir DIR] [--play-seconds N]
 #   DIR defaults to build (the tree scripts/setup.sh makes); the raw results stay in
-#   DIR/bench-results/ (one CSV per benchmark program). N: how long `resort play` runs for the
-#   memory figure (default 20 s; it opens a window, under xvfb-run when there is no display).
+#   DIR/bench-results/ (one CSV per benchmark program). N: how long each `resort play` runs for
+#   the memory and CPU figures (default 20 s; a new game, then the stress resort; it opens a
+#   window, under xvfb-run when there is no display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,7 @@ done
 
 programs=(bench_frame bench_sim bench_agents bench_events bench_startup bench_store bench_render)
 cmake -S . -B "$build_dir" -G Ninja -DRESORT_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target resort "${programs[@]}" >/dev/null
+cmake --build "$build_dir" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target resort "${programs[@]}" >/dev/null
 
 out="$build_dir/bench-results"
 mkdir -p "$out"
@@ -34,16 +35,52 @@ for p in "${programs[@]}"; do
   }
 done
 
-# Peak memory of the windowed game: the highest resident size while it runs.
-echo "running resort play for ${play_seconds}s ..." >&2
-play=("$build_dir/bin/resort" --store :memory: play --quit-after "$play_seconds")
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  play=(xvfb-run -a -s "-screen 0 1280x1024x24" "${play[@]}")
-elif [ -z "${DISPLAY:-}" ]; then
-  export SDL_VIDEODRIVER=dummy
-fi
-"${play[@]}" >"$out/play.log" 2>&1 &
-launcher=$!
+# The windowed game: its peak resident size, and the CPU it takes (its own process only, not the
+# X server's) between 2 s after the start and the end, as a share of one core.
+# play_run <name> <args...>: writes $out/<name>_peak_kb.txt and $out/<name>_cpu.txt.
+play_run() {
+  local name=$1
+  shift
+  echo "running resort play $* for ${play_seconds}s ..." >&2
+  local play=("$build_dir/bin/resort" --store :memory: play --window-file "" --quit-after "$play_seconds" "$@")
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    play=(xvfb-run -a -s "-screen 0 1280x1024x24" "${play[@]}")
+  elif [ -z "${DISPLAY:-}" ]; then
+    export SDL_VIDEODRIVER=dummy
+  fi
+  "${play[@]}" >"$out/$name.log" 2>&1 &
+  launcher=$!
+  local hz peak_kb=0 pid="" t0="" c0="" t1="" c1=""
+  hz=$(getconf CLK_TCK)
+  while kill -0 "$launcher" 2>/dev/null; do
+    if [ -z "$pid" ]; then
+      for status in /proc/[0-9]*/status; do
+        grep -q '^Name:[[:space:]]*resort$' "$status" 2>/dev/null || continue
+        p=${status#/proc/}
+        p=${p%/status}
+        descends "$p" && pid=$p
+      done
+    fi
+    if [ -n "$pid" ] && [ -r "/proc/$pid/stat" ]; then
+      kb=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+      if [ -n "$kb" ] && [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
+      # utime + stime (fields 14 and 15, after the command name in parentheses)
+      cpu=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{print $12 + $13}' || true)
+      now=$(date +%s.%N)
+      if [ -n "$cpu" ]; then
+        age=$(awk -v s="$(awk '{print $22}' "/proc/$pid/stat" 2>/dev/null || echo 0)" -v hz="$hz" -v up="$(awk '{print $1}' /proc/uptime)" 'BEGIN {print up - s / hz}')
+        if [ -z "$t0" ] && awk -v a="$age" 'BEGIN {exit !(a >= 2)}'; then t0=$now; c0=$cpu; fi
+        t1=$now
+        c1=$cpu
+      fi
+    fi
+    sleep 0.2
+  done
+  wait "$launcher" || echo "bench/run.sh: resort play $* ended with an error, see $out/$name.log" >&2
+  echo "$peak_kb" >"$out/${name}_peak_kb.txt"
+  awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v hz="$hz" \
+    'BEGIN { if (t0 == "" || t1 <= t0) print -1; else printf "%.4f\n", (c1 - c0) / hz / (t1 - t0) }' >"$out/${name}_cpu.txt"
+}
 # descends <pid>: whether the process runs below the launcher (the game may run under xvfb-run).
 descends() {
   local p=$1
@@ -53,20 +90,8 @@ descends() {
   done
   return 1
 }
-peak_kb=0
-while kill -0 "$launcher" 2>/dev/null; do
-  for status in /proc/[0-9]*/status; do
-    grep -q '^Name:[[:space:]]*resort$' "$status" 2>/dev/null || continue
-    pid=${status#/proc/}
-    pid=${pid%/status}
-    descends "$pid" || continue
-    kb=$(awk '/^VmHWM/ {print $2}' "$status" 2>/dev/null || true)
-    if [ -n "$kb" ] && [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
-  done
-  sleep 0.2
-done
-wait "$launcher" || echo "bench/run.sh: resort play ended with an error, see $out/play.log" >&2
-echo "$peak_kb" >"$out/play_peak_kb.txt"
+play_run play
+play_run play_stress --preset max
 
 # value <program> <benchmark name> <column>: one field of one row of a program's CSV.
 value() {
@@ -100,7 +125,13 @@ awk -v frame_us="$(value bench_frame BM_BusyResortFrame real_time)" \
     -v rd_money="$(value bench_store BM_StoreReadMoney/real_time per_second)" \
     -v render_ms="$(value bench_render BM_RenderFrame/min_time:2.000 real_time)" \
     -v render_agents="$(value bench_render BM_RenderFrame/min_time:2.000 live_agents)" \
+    -v full_ms="$(value bench_render BM_RenderFrameFull/min_time:2.000 real_time)" \
+    -v moving_ms="$(value bench_render BM_RenderFrameAgentsMove/min_time:2.000 real_time)" \
+    -v crowd_ms="$(value bench_render BM_RenderFrameCrowd/min_time:2.000 real_time)" \
+    -v crowd_agents="$(value bench_render BM_RenderFrameCrowd/min_time:2.000 live_agents)" \
     -v play_mb="$(awk '{printf "%.1f", $1 / 1024}' "$out/play_peak_kb.txt")" \
+    -v play_cpu="$(cat "$out/play_cpu.txt")" \
+    -v stress_cpu="$(cat "$out/play_stress_cpu.txt")" \
     -v play_s="$play_seconds" '
 function row(what, figure, target, holds) { printf "| %-44s | %-38s | %-22s | %-5s |\n", what, figure, target, holds }
 function yes(ok) { return ok ? "yes" : "NO" }
@@ -123,6 +154,11 @@ BEGIN {
   row("start-up to the first frame, headless", sprintf("%.1f ms (content check %.1f ms)", start_ms, check_ms), "< 200 ms", yes(start_ms < 200))
   row("store writes per second (file, synced)", sprintf("%.0f int, %.0f money", wr_int, wr_money), "-", "-")
   row("store reads per second", sprintf("%.2fM int, %.2fM money", rd_int / 1e6, rd_money / 1e6), "-", "-")
-  row("rendered frame 540 x 960, stress resort", sprintf("%.2f ms (%d agents)", render_ms, render_agents), "< 8 ms", yes(render_ms < 8))
+  row("rendered frame 540 x 960, stress resort", sprintf("%.2f ms (%d agents)", render_ms, render_agents), "<= 2.5 ms", yes(render_ms <= 2.5))
+  row("  the same drawn in full (no kept picture)", sprintf("%.2f ms", full_ms), "-", "-")
+  row("  kept picture, only the agents move", sprintf("%.2f ms", moving_ms), "<= 2.5 ms", yes(moving_ms <= 2.5))
+  row("rendered frame, 1,000 more guests on the map", sprintf("%.2f ms (%d agents)", crowd_ms, crowd_agents), "<= 8 ms", yes(crowd_ms <= 8))
+  row(sprintf("CPU of resort play, new game (%s s)", play_s), sprintf("%.0f %% of a core", play_cpu * 100), "<= 25 %", yes(play_cpu >= 0 && play_cpu <= 0.25))
+  row(sprintf("CPU of resort play, stress resort (%s s)", play_s), sprintf("%.0f %% of a core", stress_cpu * 100), "-", "-")
   row(sprintf("peak memory of resort play (%s s)", play_s), sprintf("%s MB", play_mb), "< 150 MB", yes(play_mb > 0 && play_mb < 150))
 }'

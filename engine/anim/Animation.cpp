@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/SceneRegistry.h"
+
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
@@ -157,8 +159,26 @@ void ParticleEffect::Simulate(float dt, bool withChildren) {
 
 void ParticleEffect::Update() { Step(Time::deltaTime()); }
 
+const std::vector<ParticleEffect*>& ParticleEffect::All(const Scene* scene) {
+  return SceneRegistry<ParticleEffect>::All(scene);
+}
+
 void ParticleEffect::OnEnable() {
+  if (!registeredIn_) {
+    registeredIn_ = gameObject()->scene();
+    SceneRegistry<ParticleEffect>::Add(registeredIn_, this, &slot_);
+  }
   if (playOnAwake) Play(false);
+}
+
+void ParticleEffect::OnDisable() { Unregister(); }
+
+ParticleEffect::~ParticleEffect() { Unregister(); }
+
+void ParticleEffect::Unregister() {
+  if (!registeredIn_) return;
+  SceneRegistry<ParticleEffect>::Remove(registeredIn_, this, &slot_);
+  registeredIn_ = nullptr;
 }
 
 // ---- MaterialSlot ---------------------------------------------------------------------------

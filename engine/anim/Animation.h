@@ -110,13 +110,22 @@ class ParticleEffect : public Behaviour {
   float time() const { return time_; }
 
   void Update() override;
+  ~ParticleEffect() override;
+
+  // The active and enabled effects of a scene, in the order they became so, with null slots
+  // where some have gone (the renderer's list, so a frame does not walk the scene for them).
+  static const std::vector<ParticleEffect*>& All(const Scene* scene);
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Step(float dt);
+  void Unregister();
   std::vector<ParticleEffect*> Family(bool withChildren);
+  const Scene* registeredIn_ = nullptr;
+  size_t slot_ = 0;
   bool playing_ = false;
   float time_ = 0;
   float linger_ = 0;

@@ -21,6 +21,16 @@ class RenderContext;
 
 enum class Pass { None, Ground, Object, Overlay };
 
+// FNV-1a over the bytes of plain values, for HashLook.
+inline void HashBytes(uint64_t* h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) *h = (*h ^ b[i]) * 1099511628211ull;
+}
+template <class... T>
+void HashValues(uint64_t* h, const T&... values) {
+  (HashBytes(h, &values, sizeof(values)), ...);
+}
+
 // One camera's view for this frame: projection to output pixels (y down) and the light.
 struct WorldView {
   RenderContext* ctx = nullptr;
@@ -61,8 +71,16 @@ class Drawable : public Component {
   // Blocks draw their shadow in the Shadows pass.
   virtual bool castsShadow() const { return false; }
   virtual void DrawShadow(const WorldView&) {}
+  // Mixes everything its picture depends on (place, size, colours) into *hash and returns true;
+  // false when it cannot tell (its picture may change by itself). The world renderer keeps the
+  // ground pass as a picture while the hashes of its drawables stay the same.
+  virtual bool HashLook(uint64_t* hash) const {
+    (void)hash;
+    return false;
+  }
 
-  // The registered drawables of a scene, in registration order.
+  // The registered drawables of a scene, in registration order; a slot left by one that went
+  // away may be null until the list is next compacted.
   static const std::vector<Drawable*>& All(const Scene* scene);
 
  protected:
@@ -73,6 +91,7 @@ class Drawable : public Component {
   void Unregister();
   bool registered_ = false;
   const Scene* scene_ = nullptr;
+  size_t slot_ = 0;  // its place in the scene's list
 };
 
 }  // namespace engine::render

@@ -114,6 +114,51 @@ const WorldFrame& Primitive::Frame() const {
   return frame_;
 }
 
+void Primitive::HashFrame(uint64_t* h, Color base) const {
+  const WorldFrame& f = Frame();
+  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, SurfaceColor(this, base), sortingOrder);
+}
+
+bool BoxRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, size, center, SurfaceColor(this, Solid(topColor, color)), outline, shadow, roof, roofHeight, roofOverhang,
+             SurfaceColor(this, roofColor));
+  return true;
+}
+
+bool CylinderRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, radius, height, center, SurfaceColor(this, Solid(topColor, color)), segments, shadow, coneHeight,
+             SurfaceColor(this, coneColor));
+  return true;
+}
+
+bool SphereRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, radius, center, shadow);
+  return true;
+}
+
+bool DiscRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, radius, ringWidth, center, onGround);
+  return true;
+}
+
+bool QuadRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, size, center, cornerRadius, borderWidth, SurfaceColor(this, borderColor), onGround);
+  return true;
+}
+
+bool PolylineRenderer::HashLook(uint64_t* h) const {
+  HashFrame(h, color);
+  HashValues(h, width, SurfaceColor(this, edgeColor), edgeWidth, dashLength, dashGap, dashWidth,
+             SurfaceColor(this, dashColor), closed, points.size());
+  if (!points.empty()) HashBytes(h, points.data(), points.size() * sizeof(Vec3));
+  return true;
+}
+
 Color SurfaceColor(const Component* c, Color base) {
   if (const auto* slot = c->gameObject()->GetComponent<anim::MaterialSlot>()) {
     base = Multiply(base, slot->tint());

@@ -41,6 +41,8 @@ class FrameMemo {
 class Primitive : public Drawable {
  protected:
   const WorldFrame& Frame() const;
+  // The world frame and the colour after the material slot, the part every look shares.
+  void HashFrame(uint64_t* hash, Color base) const;
 
  private:
   mutable WorldFrame frame_{};
@@ -68,6 +70,7 @@ class BoxRenderer : public Primitive {
   void Draw(const WorldView& v) override;
   bool castsShadow() const override { return shadow; }
   void DrawShadow(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // An upright cylinder (towers, trunks, bodies, lanterns).
@@ -89,6 +92,7 @@ class CylinderRenderer : public Primitive {
   void Draw(const WorldView& v) override;
   bool castsShadow() const override { return shadow; }
   void DrawShadow(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A lit ball (heads, bushes, lamps).
@@ -104,6 +108,7 @@ class SphereRenderer : public Primitive {
   void Draw(const WorldView& v) override;
   bool castsShadow() const override { return shadow; }
   void DrawShadow(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A flat circle in the object's horizontal plane (pools, spots, plates); a ring when ringWidth > 0.
@@ -118,6 +123,7 @@ class DiscRenderer : public Primitive {
   Pass pass() const override { return onGround ? Pass::Ground : Pass::Object; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A flat rectangle in the object's horizontal plane (ground, plazas, parking bays, water).
@@ -134,6 +140,7 @@ class QuadRenderer : public Primitive {
   Pass pass() const override { return onGround ? Pass::Ground : Pass::Object; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A flat band along points in the object's space: roads (with edges and a dashed middle line),
@@ -154,6 +161,7 @@ class PolylineRenderer : public Primitive {
   Pass pass() const override { return Pass::Ground; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 
  private:
   void Band(const WorldView& v, float halfWidth, Color c);

@@ -424,6 +424,18 @@ void RenderContext::Resize(int width, int height) {
   uniform_ = false;
 }
 
+void RenderContext::ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* out) const {
+  out->resize(static_cast<size_t>(w) * h);
+  for (int row = 0; row < h; ++row)
+    std::copy_n(px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x, w, out->begin() + static_cast<ptrdiff_t>(row) * w);
+}
+
+void RenderContext::WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in) {
+  uniform_ = false;
+  for (int row = 0; row < h; ++row)
+    std::copy_n(in.begin() + static_cast<ptrdiff_t>(row) * w, w, px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x);
+}
+
 RGBA8 RenderContext::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
   uint32_t p = px_[static_cast<size_t>(y) * w_ + x];

@@ -53,6 +53,10 @@ class RenderContext {
   const uint32_t* pixels() const { return px_.data(); }
   RGBA8 Pixel(int x, int y) const;
   void Resize(int width, int height);
+  // A rectangle of pixels out (row by row into *out) and back in, for pictures kept between
+  // frames; the rectangle must lie inside the buffer.
+  void ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* out) const;
+  void WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in);
 
   // Starts a frame: clears the buffer.
   void BeginFrame(Color clear);

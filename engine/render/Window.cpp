@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -23,6 +26,18 @@ bool OnSomeDisplay(const WindowGeometry& g) {
       return true;
   }
   return false;
+}
+// Whether the renderer is OpenGL on a driver that rasterises on the CPU.
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software") != std::string::npos || text.find("swrast") != std::string::npos;
 }
 }  // namespace
 
@@ -52,6 +67,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   SDL_SetWindowMinimumSize(w->window_, 270, 360);
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+  // The frame is drawn by our own rasteriser; a GL driver that rasterises on the CPU as well
+  // (Mesa's llvmpipe, as under Xvfb or without a GPU driver) only adds a costly copy, so SDL's
+  // plain blit to the window takes its place.
+  if (w->renderer_ && OnSoftwareGl(w->renderer_)) {
+    SDL_DestroyRenderer(w->renderer_);
+    w->renderer_ = nullptr;
+    // Else SDL puts the window's own surface on that same GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     if (error) *error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
@@ -63,7 +87,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   w->RememberWindowed();
   w->UpdateSize();
   if (o.fullscreen) w->SetFullscreen(true);
-  w->lastTick_ = SDL_GetPerformanceCounter();
+  w->visible_ = !(SDL_GetWindowFlags(w->window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+  w->lastTick_ = std::chrono::steady_clock::now();
   return w;
 }
 
@@ -135,6 +160,10 @@ bool Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) RememberWindowed();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) visible_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          visible_ = true;
         if (onFocusChanged && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
           onFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
@@ -171,35 +200,32 @@ void Window::Present() {
 }
 
 float Window::WaitFrame() {
-  const uint64_t freq = SDL_GetPerformanceFrequency();
-  const double frame = 1.0 / targetFps_;
-  uint64_t now = SDL_GetPerformanceCounter();
-  double elapsed = static_cast<double>(now - lastTick_) / freq;
-  if (elapsed < frame) {
-    uint32_t ms = static_cast<uint32_t>((frame - elapsed) * 1000);
-    if (ms > 1) SDL_Delay(ms - 1);
-    while (static_cast<double>(SDL_GetPerformanceCounter() - lastTick_) / freq < frame) {
-    }
-    now = SDL_GetPerformanceCounter();
-    elapsed = static_cast<double>(now - lastTick_) / freq;
-  }
+  using clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / targetFps_));
+  // Sleeping to the next tick (the kernel wakes us within a fraction of a millisecond) keeps an
+  // idle game off the CPU; a late wake-up is measured and given to the game as it is.
+  const auto due = lastTick_ + frame;
+  if (clock::now() < due) std::this_thread::sleep_until(due);
+  const auto now = clock::now();
+  const double elapsed = std::chrono::duration<double>(now - lastTick_).count();
   lastTick_ = now;
   return static_cast<float>(std::min(elapsed, 0.1));
 }
 
-bool RunWindowed(Engine& engine, const PlayOptions& o, std::string* error) {
-  auto win = Window::Open(o.window, error);
-  if (!win) return false;
+int64_t RunFrames(Window& window, const Scene& scene, const FrameHooks& hooks) {
   FrameRenderer frame;
-  while (win->PumpEvents()) {
-    if (o.keepGoing && !o.keepGoing()) break;
-    const float dt = win->WaitFrame();
-    if (o.beforeFrame) o.beforeFrame();
-    engine.Step(dt * o.speed);
-    frame.Draw(engine.scene(), win->context());
-    win->Present();
+  int64_t drawn = 0;
+  while (window.PumpEvents()) {
+    if (hooks.keepGoing && !hooks.keepGoing()) break;
+    const float dt = window.WaitFrame();
+    if (hooks.step) hooks.step(dt);
+    if (!window.visible()) continue;
+    frame.Draw(scene, window.context());
+    ++drawn;
+    if (hooks.afterDraw) hooks.afterDraw();
+    window.Present();
   }
-  return true;
+  return drawn;
 }
 
 }  // namespace engine::render

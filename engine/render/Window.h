@@ -3,8 +3,9 @@
 // with input going to engine::input and the Screen following the window's size.
 //
 //   auto win = render::Window::Open({}, &error);
-//   render::FrameRenderer frame;
-//   while (win->PumpEvents()) { engine.Step(win->WaitFrame()); frame.Draw(engine.scene(), win->context()); win->Present(); }
+//   render::RunFrames(*win, engine.scene(), {.step = [&](float dt) { engine.Step(dt); }});
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,10 @@
 
 #include "engine/render/RenderContext.h"
 #include "engine/render/WindowGeometry.h"
+
+namespace engine {
+class Scene;
+}
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,9 +60,11 @@ class Window {
   int viewY() const { return viewY_; }
   RenderContext& context() { return *ctx_; }
   void Present();
-  // Waits out the rest of the frame at the target rate; the real seconds since the last call
+  // Sleeps out the rest of the frame at the target rate; the real seconds since the last call
   // (at most 0.1 s, so a stall does not jump the game).
   float WaitFrame();
+  // Whether anything drawn would be seen: false while minimised or hidden.
+  bool visible() const { return visible_; }
   // Device pixels per window point.
   float pixelScale() const { return scale_; }
   SDL_Window* sdl() const { return window_; }
@@ -79,23 +86,24 @@ class Window {
   int viewX_ = 0, viewY_ = 0;
   int outW_ = 0, outH_ = 0;   // the window in device pixels
   bool fullscreen_ = false;
+  bool visible_ = true;
   float portrait_ = 9.0f / 16;  // width / height of the letterboxed view
   WindowGeometry windowed_;     // the last place and size out of full screen
   int targetFps_ = 60;
-  uint64_t lastTick_ = 0;
+  std::chrono::steady_clock::time_point lastTick_{};
   bool closed_ = false;
 };
 
-struct PlayOptions {
-  WindowOptions window;
-  float speed = 1;                       // game seconds per real second
-  std::function<void()> beforeFrame;     // called before each engine step
-  std::function<bool()> keepGoing;       // false ends the loop (null: until the window closes)
+// What a run of frames does besides pacing, drawing and presenting.
+struct FrameHooks {
+  std::function<void(float dt)> step;  // the game's step, with the real seconds of this frame
+  std::function<void()> afterDraw;     // after a frame was drawn, before it is presented
+  std::function<bool()> keepGoing;     // false ends the run (null: until the window closes)
 };
 
-// Opens the window and runs the engine in it at the target rate until the window is closed:
-// events, one engine step of the real time passed, the frame, present. False (and the reason)
-// when no window can be opened.
-bool RunWindowed(Engine& engine, const PlayOptions& options, std::string* error = nullptr);
+// Runs frames until the window is closed: events, pacing (sleeping, never spinning), one step,
+// then the frame drawn and presented, unless the window is minimised or hidden, when the game
+// keeps stepping and nothing is drawn. Returns the frames drawn.
+int64_t RunFrames(Window& window, const Scene& scene, const FrameHooks& hooks);
 
 }  // namespace engine::render

@@ -75,14 +75,30 @@ void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
     if (c->isActiveAndEnabled()) DrawCamera(scene, *c, ctx);
 }
 
+bool WorldRenderer::GroundKey(const Camera& camera, const WorldView& v, uint64_t* key) const {
+  // Only a view that paints every one of its pixels from nothing: an opaque clear on whole pixels.
+  if (!groundCache_ || !camera.clearColor || camera.backgroundColor.a < 1) return false;
+  for (float e : {v.left, v.top, v.width, v.height})
+    if (e != std::floor(e)) return false;
+  uint64_t h = 14695981039346656037ull;
+  HashValues(&h, v.camPos, v.right, v.up, v.forward, v.ppu, v.left, v.top, v.width, v.height, v.dpi, v.light,
+             camera.backgroundColor, v.ctx->width(), v.ctx->height());
+  for (const Item& it : ground_) {
+    HashValues(&h, it.drawable);
+    if (!it.drawable->HashLook(&h)) return false;
+  }
+  *key = h;
+  return true;
+}
+
 void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx) {
   ++frame_;
   // Sorting, shadows and drawing all read the objects' world frames; nothing moves meanwhile.
   const FrameMemo memo;
   WorldView v = ViewFor(camera, ctx);
   ctx.Flush();
+  const bool outerClip = ctx.clipped();  // a view drawn only in part is not kept
   ctx.PushClip(v.left, v.top, v.width, v.height);
-  if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
 
   ground_.clear();
   objects_.clear();
@@ -90,7 +106,7 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
   shadows_.clear();
   int seq = 0;
   for (Drawable* d : Drawable::All(&scene)) {
-    if (!d->isActiveAndEnabled() || !InMask(camera, d->gameObject())) continue;
+    if (!d || !d->isActiveAndEnabled() || !InMask(camera, d->gameObject())) continue;
     Pass p = d->pass();
     if (p == Pass::None) continue;
     Item it{d, nullptr, p == Pass::Ground ? 0.0f : v.Depth(d->SortPoint()), d->sortingOrder, seq++};
@@ -99,8 +115,8 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
     else overlay_.push_back(it);
     if (p == Pass::Object && d->castsShadow()) shadows_.push_back(d);
   }
-  for (anim::ParticleEffect* e : scene.FindObjectsOfType<anim::ParticleEffect>()) {
-    if (!e->isActiveAndEnabled() || !e->isAlive() || !InMask(camera, e->gameObject())) continue;
+  for (anim::ParticleEffect* e : anim::ParticleEffect::All(&scene)) {
+    if (!e || !e->isAlive() || !InMask(camera, e->gameObject())) continue;
     Item it{nullptr, e, v.Depth(e->gameObject()->position()), 0, seq++};
     (StyleOf(e->style) == Style::Coins ? overlay_ : objects_).push_back(it);
   }
@@ -118,8 +134,54 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
     if (it.drawable) it.drawable->Draw(v);
     else DrawEffect(v, *it.effect);
   };
-  for (auto& it : ground_) draw(it);
-  for (Drawable* d : shadows_) d->DrawShadow(v);
+  // The clear, the ground and the shadows of casters that stayed as they were: from the kept
+  // picture as far as nothing of them changed.
+  uint64_t key = 0;
+  const bool keep = !outerClip && GroundKey(camera, v, &key);
+  const int x0 = std::max(0, static_cast<int>(v.left)), y0 = std::max(0, static_cast<int>(v.top));
+  const int x1 = std::min(ctx.width(), static_cast<int>(v.left + v.width));
+  const int y1 = std::min(ctx.height(), static_cast<int>(v.top + v.height));
+  GroundPicture* kept = keep && x1 > x0 && y1 > y0 ? &caches_[&camera] : nullptr;
+  size_t steady = 0;  // leading shadows whose casters look as they did last frame
+  if (kept) {
+    casters_.clear();
+    for (Drawable* d : shadows_) {
+      uint64_t h = 14695981039346656037ull;
+      if (!d->HashLook(&h)) break;
+      casters_.emplace_back(d, h);
+    }
+    while (steady < casters_.size() && steady < kept->lastCasters.size() && casters_[steady] == kept->lastCasters[steady])
+      ++steady;
+  }
+  lastGroundCached_ = kept && kept->key == key && kept->x == x0 && kept->y == y0 && kept->w == x1 - x0 &&
+                      kept->h == y1 - y0 && !kept->pixels.empty() && kept->shadows <= steady;
+  size_t drawnShadows = 0;
+  if (lastGroundCached_) {
+    ctx.WriteRect(x0, y0, x1 - x0, y1 - y0, kept->pixels);
+    drawnShadows = kept->shadows;
+  } else {
+    if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+    for (auto& it : ground_) draw(it);
+    if (kept) kept->shadows = 0;
+  }
+  lastShadowsCached_ = static_cast<int>(drawnShadows);
+  if (kept) {
+    // The picture moves on to hold every steady shadow (a copy only on frames where that grows).
+    for (; drawnShadows < steady; ++drawnShadows) shadows_[drawnShadows]->DrawShadow(v);
+    if (!lastGroundCached_ || kept->shadows < steady) {
+      kept->key = key;
+      kept->x = x0;
+      kept->y = y0;
+      kept->w = x1 - x0;
+      kept->h = y1 - y0;
+      kept->shadows = steady;
+      ctx.ReadRect(x0, y0, x1 - x0, y1 - y0, &kept->pixels);
+    }
+    kept->lastCasters.swap(casters_);
+  } else if (!keep) {
+    caches_.erase(&camera);
+  }
+  for (size_t i = drawnShadows; i < shadows_.size(); ++i) shadows_[i]->DrawShadow(v);
   for (auto& it : objects_) draw(it);
   for (auto& it : overlay_) draw(it);
   lastDrawn_ = static_cast<int>(ground_.size() + objects_.size() + overlay_.size());

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +81,8 @@ TEST(WindowGeometryTest, ADamagedFileIsIgnoredWithAWarning) {
 struct WindowTest : ::testing::Test {
   void SetUp() override {
     Screen::Reset();
+    // Always SDL's display-less driver, whatever display the machine has.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) setenv("SDL_VIDEODRIVER", "dummy", 1);
     render::WindowOptions o;
     o.vsync = false;
     o.highDpi = false;
@@ -89,6 +92,7 @@ struct WindowTest : ::testing::Test {
   }
   void TearDown() override {
     window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Screen::Reset();
   }
   // A click as SDL delivers it, in window points.
@@ -159,6 +163,49 @@ TEST_F(WindowTest, TheMouseBackButtonIsTheBackActionNotAPointer) {
   EXPECT_FALSE(input::Input::GetMouseButtonDown(2));
   world.Step();
   EXPECT_FALSE(input::Input::GetBackDown());  // one frame only
+}
+
+}  // namespace
+
+namespace {
+
+void SendWindowEvent(render::Window& w, SDL_WindowEventID what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(what);
+  e.window.windowID = SDL_GetWindowID(w.sdl());
+  SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, AMinimisedWindowDrawsNothingWhileTheGameKeepsStepping) {
+  int frames = 0, stepped = 0, drawn = 0;
+  double gameSeconds = 0;
+  render::FrameHooks hooks;
+  hooks.step = [&](float dt) {
+    ++stepped;
+    gameSeconds += dt;
+    world.Step(dt);
+  };
+  hooks.afterDraw = [&] { ++drawn; };
+  hooks.keepGoing = [&] { return frames++ < 10; };
+  EXPECT_EQ(render::RunFrames(*window, world.scene(), hooks), 10);
+  EXPECT_EQ(drawn, 10);
+
+  SendWindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED);
+  frames = stepped = drawn = 0;
+  gameSeconds = 0;
+  EXPECT_EQ(render::RunFrames(*window, world.scene(), hooks), 0);
+  EXPECT_FALSE(window->visible());
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(stepped, 10);
+  // Paced at 60 frames a second by sleeping: ten frames are about a sixth of a second of game.
+  EXPECT_GT(gameSeconds, 9 / 60.0);
+
+  SendWindowEvent(*window, SDL_WINDOWEVENT_RESTORED);
+  frames = drawn = 0;
+  EXPECT_EQ(render::RunFrames(*window, world.scene(), hooks), 10);
+  EXPECT_TRUE(window->visible());
+  EXPECT_EQ(drawn, 10);
 }
 
 }  // namespace
