@@ -102,6 +102,12 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
   fs::path scratch;
   std::string storePath;
   if (common.store) {
+    // Closing the game between sessions must keep the progress: a store in memory would not.
+    if (*common.store == ":memory:") {
+      std::fprintf(stderr, "resort autoplay: --store :memory: would forget the game between sessions; name a file, or "
+                           "leave --store out for a scratch file\n");
+      return kExitEnvironment;
+    }
     storePath = *common.store;
   } else {
     scratch = fs::temp_directory_path() / ("resort-autoplay-" + std::to_string(getpid()));

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   cli.add_option("--store", store,
                  "Settings store file; \":memory:\" for a throw-away run. play defaults to " +
                      (defaultStore.empty() ? std::string("$XDG_DATA_HOME/hot-spring-resort/prefs.sqlite") : defaultStore) +
-                     "; sim and shot default to \":memory:\"");
+                     "; sim and shot default to \":memory:\"; autoplay to a scratch file removed at the end");
   cli.add_option("--seed", common.seed, "Seed of the random generator (0: from the system)")->capture_default_str();
   cli.add_option("--content", content,
                  "Content folder (default: $RESORT_CONTENT, else the installed game's, else the build's " RESORT_CONTENT_DIR ")");

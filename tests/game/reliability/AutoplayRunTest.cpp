@@ -33,13 +33,17 @@ TEST(AutoplayRun, AnHourFromAnEmptyStoreWritesTheWholeReport) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(report) / "money.png")) << r.err;
 }
 
-TEST(AutoplayRun, BadSessionPatternsAreRefusedWithAClearMessage) {
+TEST(AutoplayRun, BadSessionPatternsAndAStoreInMemoryAreRefusedWithAClearMessage) {
   for (const char* pattern : {"3", "x30m", "3x", "3x30", "0x30m", "3x-5m", "25x1h", "2x13h"}) {
     SCOPED_TRACE(pattern);
     const auto r = reliability::Run({reliability::ResortBinary(), "autoplay", "--sessions", pattern}, 30);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--sessions"), std::string::npos) << r.err;
   }
+  // Sessions are separate runs of the game: a store in memory would forget everything between them.
+  const auto r = reliability::Run({reliability::ResortBinary(), "--store", ":memory:", "autoplay"}, 30);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find(":memory:"), std::string::npos) << r.err;
 }
 
 }  // namespace
