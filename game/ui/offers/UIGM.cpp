@@ -1,5 +1,7 @@
 #include "game/ui/offers/UIGM.h"
 
+#include "game/services/pay/PayMethodDialog.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -92,7 +94,18 @@ void UIGM::Setup() {
   widgets::OnClick(widgets::Find(root, "Btn_SetDiamond"), [this] { SetDiamond(); });
   widgets::OnClick(widgets::Find(root, "Btn_ClearData"), [this] { ClearData(); });
   if (speed) speed->onValueChanged.AddListener([this](float) { OnSpeedChange(); });
-  // Payment and tip tools of the shop can join the buttons above here.
+  // The checkout tools: a small payment of each size through the method sheet, and a toast.
+  const std::vector<PayDeveloperEntry> pay = PayDeveloperEntries();
+  for (size_t i = 0; i < pay.size(); ++i) {
+    engine::SceneObject* button = widgets::Find(root, "Btn_Pay" + std::to_string(i));
+    if (!button) break;
+    widgets::SetText(button, pay[i].label);
+    // The panel steps aside: the sheet and the toast open on a layer below it.
+    widgets::OnClick(button, [this, action = pay[i].action] {
+      HideGMPanel();
+      action();
+    });
+  }
 
   _config = &ConfigManager::Instance()->GetConfigOrDefault<TestConfig>();
   isShowAds = _config->AdOpen;

@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/data/DataManager.h"
 #include "game/services/ads/SDKManager.h"
+#include "game/services/pay/PayMethodDialog.h"
 #include "game/ui/Page_Loading.h"
 #include "game/ui/offers/Page_SetUp.h"
 #include "game/ui/offers/UIGM.h"
@@ -168,6 +169,38 @@ TEST(DeveloperPanelOff, WithoutTheTestButtonThereIsNoEntry) {
   world.RunSeconds(1);
   ASSERT_NE(UIGM::Instance, nullptr);
   EXPECT_FALSE(UIGM::Instance->btnGM->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The checkout tools sit in the panel: a payment of each size opens the method sheet for that
+// amount (the panel steps aside so the sheet can be used), and the toast shows.
+TEST_F(DeveloperPanelTest, TheCheckoutToolsOpenTheMethodSheetAndTheToast) {
+  Unlock();
+  const double amounts[] = {1, 2, 10};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Tap("btnGM");
+    ASSERT_TRUE(Visible("GMPanel"));
+    EXPECT_NE(TextOf("Btn_Pay" + std::to_string(i)).find("$"), std::string::npos);
+    Tap("Btn_Pay" + std::to_string(i));
+    Run(0.5);
+    auto* sheet = UIManager::Instance()->GetUI<PayMethodDialog>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_DOUBLE_EQ(sheet->amount, amounts[i]);
+    engine::SceneObject* close = widgets::FindActive(sheet->gameObject(), "btnClose");
+    ASSERT_NE(close, nullptr);
+    Tap(close);
+    Run(1);
+    EXPECT_EQ(UIManager::Instance()->GetUI<PayMethodDialog>(), nullptr);
+  }
+  Tap("btnGM");
+  Tap("Btn_Pay3");
+  Run(0.2);
+  EXPECT_FALSE(Visible("GMPanel"));
+  EXPECT_TRUE(ToastTipsDialog::Instance()->Showing());
 }
 
 }  // namespace
