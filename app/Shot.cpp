@@ -136,15 +136,15 @@ std::shared_ptr<ZorviGame::IUIData> PanelData(const std::string& panel, const st
 }
 
 // Opens "PANEL" or "PANEL:ID" (the panel of that building or research group); empty when done.
-std::string OpenForShot(const std::string& spec) {
-  const auto colon = spec.find(':');
-  const std::string panel = spec.substr(0, colon);
+std::string OpenForShot(const std::string& request) {
+  const auto colon = request.find(':');
+  const std::string panel = request.substr(0, colon);
   std::shared_ptr<ZorviGame::IUIData> data;
   if (colon == std::string::npos) {
     std::string error;
     return OpenPanelForShot(panel, &error) ? std::string() : error;
   }
-  if (!(data = PanelData(panel, spec.substr(colon + 1)))) return "nothing called " + spec.substr(colon + 1) + " for " + panel;
+  if (!(data = PanelData(panel, request.substr(colon + 1)))) return "nothing called " + request.substr(colon + 1) + " for " + panel;
   if (!ZorviGame::widgets::OpenPanel(panel, data)) return "the game has no panel " + panel;
   return {};
 }

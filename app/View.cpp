@@ -127,20 +127,20 @@ engine::SceneObject* NthActive(engine::SceneObject* o, const std::string& name, 
   return nullptr;
 }
 
-bool PressWidget(const std::string& spec, std::string* error) {
+bool PressWidget(const std::string& request, std::string* error) {
   using namespace ZorviGame;
   // "Btn_Go:2" is the second one showing (rows of a list share their names).
-  std::string name = spec;
+  std::string name = request;
   int nth = 1;
-  if (const auto colon = spec.rfind(':'); colon != std::string::npos) {
-    name = spec.substr(0, colon);
+  if (const auto colon = request.rfind(':'); colon != std::string::npos) {
+    name = request.substr(0, colon);
     try {
-      nth = std::stoi(spec.substr(colon + 1));
+      nth = std::stoi(request.substr(colon + 1));
     } catch (const std::exception&) {
       nth = 0;
     }
     if (nth < 1) {
-      *error = "\"" + spec + "\": the number after the colon counts from 1";
+      *error = "\"" + request + "\": the number after the colon counts from 1";
       return false;
     }
   }
@@ -148,7 +148,7 @@ bool PressWidget(const std::string& spec, std::string* error) {
   engine::SceneObject* w = NthActive(UIManager::Instance()->GetUIRoot(), name, count);
   auto* rt = w ? w->GetComponent<engine::ui::RectTransform>() : nullptr;
   if (!rt) {
-    *error = "no widget \"" + spec + "\" shows";
+    *error = "no widget \"" + request + "\" shows";
     return false;
   }
   const engine::ui::Rect box = rt->ScreenBounds();
