@@ -29,6 +29,8 @@ std::optional<Message> ParseMessage(std::string_view url, std::string_view schem
 // "https://host:port" of an address (lower-case scheme and host, the port only when given);
 // empty for one without scheme or host.
 std::string OriginOf(std::string_view url);
+// Text made safe to put into an HTML page or attribute (<, >, & and " escaped).
+std::string HtmlEscape(std::string_view text);
 
 struct Frame {
   int x = 0, y = 0, width = 0, height = 0;  // window pixels, from the top left

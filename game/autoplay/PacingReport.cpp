@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/web/WebView.h"
 #include "game/data/BuildingData.h"
 #include "game/data/BuildingItemData.h"
 #include "game/data/DataManager.h"
@@ -26,6 +27,8 @@ extern char** environ;
 
 namespace ZorviGame::autoplay {
 
+using engine::web::HtmlEscape;
+
 namespace {
 
 
@@ -38,20 +41,6 @@ bool EverythingAtMax() {
   for (const auto& s : dm->StudyItemDatas())
     if (!s->IsStudied()) return false;
   return true;
-}
-
-std::string Html(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // Runs gnuplot on a script in dir (its working folder): no shell, so no name is ever parsed.
@@ -280,24 +269,24 @@ bool WriteReport(const std::string& dir, const PacingRecorder& rec, const std::v
   const bool charts = RunGnuplot(dir, "charts.gp", &chartsNote);
 
   std::ofstream html(root / "index.html");
-  html << "<!doctype html><html><head><meta charset=\"utf-8\"><title>" << Html(title)
+  html << "<!doctype html><html><head><meta charset=\"utf-8\"><title>" << HtmlEscape(title)
        << "</title><style>body{font-family:sans-serif;max-width:960px;margin:2em auto}table{border-collapse:collapse}"
           "td,th{border:1px solid #ccc;padding:3px 8px}.no{color:#b00;font-weight:bold}</style></head><body>\n<h1>"
-       << Html(title) << "</h1>\n<p>" << Html(verdict) << "</p>\n<h2>Pacing targets</h2>\n<table><tr><th>target</th><th>"
+       << HtmlEscape(title) << "</h1>\n<p>" << HtmlEscape(verdict) << "</p>\n<h2>Pacing targets</h2>\n<table><tr><th>target</th><th>"
        << "wanted</th><th>measured</th><th>holds</th></tr>\n";
   for (const auto& t : targets)
-    html << "<tr><td>" << Html(t.name) << "</td><td>" << Html(t.target) << "</td><td>" << Html(t.measured) << "</td><td"
+    html << "<tr><td>" << HtmlEscape(t.name) << "</td><td>" << HtmlEscape(t.target) << "</td><td>" << HtmlEscape(t.measured) << "</td><td"
          << (t.held ? ">yes" : " class=\"no\">NO") << "</td></tr>\n";
   html << "</table>\n";
   if (charts)
     for (const char* png : {"money.png", "income.png", "ranks.png", "stage.png"})
       html << "<p><img src=\"" << png << "\" alt=\"" << png << "\"></p>\n";
   else
-    html << "<p>" << Html(chartsNote) << "</p>\n";
+    html << "<p>" << HtmlEscape(chartsNote) << "</p>\n";
   html << "<h2>Milestones</h2>\n<table><tr><th>milestone</th><th>play time</th><th>day, clock</th></tr>\n";
   for (const auto& m : rec.Milestones())
-    html << "<tr><td>" << Html(m.what) << "</td><td>" << FormatPlayTime(m.playSeconds) << "</td><td>day " << m.day << " "
-         << Html(m.clock) << "</td></tr>\n";
+    html << "<tr><td>" << HtmlEscape(m.what) << "</td><td>" << FormatPlayTime(m.playSeconds) << "</td><td>day " << m.day << " "
+         << HtmlEscape(m.clock) << "</td></tr>\n";
   html << "</table>\n<p>Per-minute figures: <a href=\"pacing.csv\">pacing.csv</a></p>\n</body></html>\n";
   if (!charts && error) *error = chartsNote;
   return true;

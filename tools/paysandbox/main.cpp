@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/web/WebView.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/net/Http.h"
 
@@ -346,25 +347,11 @@ HttpReply Api(Server& s, const std::string& path, const std::map<std::string, st
   return reply;
 }
 
-std::string HtmlEscape(const std::string& t) {
-  std::string out;
-  for (char c : t) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // The hosted checkout: pay or decline, then back to the game. Every result reaches the game as
 // a navigation to the web view's message scheme.
 std::string CheckoutPage(const Order& o, const std::string& number) {
   // The amount travels with all its digits (2.99000000953674); the page shows cents.
-  std::string amount = HtmlEscape(o.amount);
+  std::string amount = engine::web::HtmlEscape(o.amount);
   char* end = nullptr;
   const double value = std::strtod(o.amount.c_str(), &end);
   if (end && *end == '\0' && !o.amount.empty()) {
@@ -381,7 +368,7 @@ button{display:block;width:100%;font-size:26px;padding:22px;margin:18px 0;border
 #pay{background:#26A69A}#decline{background:#E57373}#back{background:#5C6BC0}
 a{color:#546E7A;font-size:20px;margin:0 12px}</style></head><body><div class="card">
 <h2>Sandbox checkout</h2><p>Order )HTML" +
-         HtmlEscape(number) + " &middot; " + HtmlEscape(o.channel) + R"HTML(</p><div class="amount">$)HTML" + amount +
+         engine::web::HtmlEscape(number) + " &middot; " + engine::web::HtmlEscape(o.channel) + R"HTML(</p><div class="amount">$)HTML" + amount +
          R"HTML(</div>
 <div id="choose"><button id="pay" onclick="result('pay_success')">Pay $)HTML" +
          amount + R"HTML(</button><button id="decline" onclick="result('pay_failed')">Decline</button></div>
