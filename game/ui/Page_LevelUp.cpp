@@ -131,7 +131,7 @@ void Page_LevelUp::OnOpen(std::shared_ptr<IUIData> uiData) {
   UpdateInfo(true);
   exEquipOrStall(false);
   canClose = false;
-  SetAlphaFromSwitch();
+  ApplyShowUISwitch();
 }
 
 void Page_LevelUp::OnClose() {
@@ -160,15 +160,11 @@ void Page_LevelUp::ClearUIComponents() {
 void Page_LevelUp::DoEvent(int eventID, const EventArgs&) {
   switch (static_cast<EventID>(eventID)) {
     case EventID::RefreshDataUI: GrayRankButton(); break;
-    case EventID::HideOrShow: SetAlphaFromSwitch(); break;
+    case EventID::HideOrShow: ApplyShowUISwitch(); break;
     case EventID::RefreshBuildingUI: UpdateInfo(true); break;
     case EventID::RefreshStaffUI: FillStaff(); break;
     default: break;
   }
-}
-
-void Page_LevelUp::SetAlphaFromSwitch() {
-  Util::GetOrAddComponent<engine::ui::CanvasGroup>(gameObject())->alpha = GameManager::Instance()->ShowUI ? 1.0f : 0.0f;
 }
 
 void Page_LevelUp::GrayRankButton() {

@@ -95,7 +95,6 @@ class Page_LevelUp : public UIPanel<Page_LevelUpData> {
   void ShowBadge(engine::SceneObject* group, int childIndex);
   void GrayRankButton();
   void StopCountdown();
-  void SetAlphaFromSwitch();
   engine::SceneObject* W(std::string_view name) const;
 
   engine::SceneObject* _down = nullptr;

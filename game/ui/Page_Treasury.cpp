@@ -58,7 +58,7 @@ void Page_Treasury::OnOpen(std::shared_ptr<IUIData> uiData) {
   UIPanel::OnOpen(std::move(uiData));
   _closedForDependy = false;
   if (_down) Util::DoRectMoveUp(_down);
-  SetAlphaFromSwitch();
+  ApplyShowUISwitch();
 }
 
 void Page_Treasury::OnClose() {
@@ -80,14 +80,10 @@ void Page_Treasury::DoEvent(int eventID, const EventArgs&) {
     case EventID::RefreshDataUI:
       if (!AtMaxLevel()) GrayUpgrade();
       break;
-    case EventID::HideOrShow: SetAlphaFromSwitch(); break;
+    case EventID::HideOrShow: ApplyShowUISwitch(); break;
     case EventID::RefreshBuildingUI: UpdateInfo(); break;
     default: break;
   }
-}
-
-void Page_Treasury::SetAlphaFromSwitch() {
-  Util::GetOrAddComponent<engine::ui::CanvasGroup>(gameObject())->alpha = GameManager::Instance()->ShowUI ? 1.0f : 0.0f;
 }
 
 void Page_Treasury::GrayUpgrade() {

@@ -52,7 +52,6 @@ class Page_Treasury : public UIPanel<Page_TreasuryData> {
   void UpdateUiShow();
   void GrayUpgrade();
   void WaitBuilding(int maxCd, int curCd);
-  void SetAlphaFromSwitch();
   engine::SceneObject* W(std::string_view name) const;
 
   engine::SceneObject* _down = nullptr;

@@ -53,7 +53,7 @@ void Page_UnLockBuilding::OnOpen(std::shared_ptr<IUIData> uiData) {
   FillInfo();
   if (BuildingBase* b = Building(); isCountDown && b && b->Data()) Wait(b->Data()->CurBuildTime(), b->Data()->RemainingTime());
   MoneyEnoughState();
-  SetAlphaFromSwitch();
+  ApplyShowUISwitch();
 }
 
 void Page_UnLockBuilding::OnClose() {
@@ -72,14 +72,10 @@ void Page_UnLockBuilding::ClearUIComponents() {
 
 void Page_UnLockBuilding::DoEvent(int eventID, const EventArgs&) {
   switch (static_cast<EventID>(eventID)) {
-    case EventID::HideOrShow: SetAlphaFromSwitch(); break;
+    case EventID::HideOrShow: ApplyShowUISwitch(); break;
     case EventID::RefreshDataUI: MoneyEnoughState(); break;
     default: break;
   }
-}
-
-void Page_UnLockBuilding::SetAlphaFromSwitch() {
-  Util::GetOrAddComponent<engine::ui::CanvasGroup>(gameObject())->alpha = GameManager::Instance()->ShowUI ? 1.0f : 0.0f;
 }
 
 int Page_UnLockBuilding::ShownBlock() const {

@@ -57,7 +57,6 @@ class Page_UnLockBuilding : public UIPanel<Page_UnLockBuildingData> {
   void Wait(int maxCd, int curCd);
   void ShowBlock(int index);
   void CloseWithMotion();
-  void SetAlphaFromSwitch();
   engine::SceneObject* W(std::string_view name) const;
 
   engine::SceneObject* _main = nullptr;

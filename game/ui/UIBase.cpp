@@ -1,9 +1,12 @@
 #include "game/ui/UIBase.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
 #include "game/core/Singleton.h"
+#include "game/core/Util.h"
 #include "game/ui/Page_Widgets.h"
 #include "game/ui/UIManager.h"
 #include "game/world/CameraManager.h"
@@ -94,6 +97,10 @@ void UIBase::CloseSelfAfter(CloseMotion motion, engine::SceneObject* target) {
     else
       done();
   });
+}
+
+void UIBase::ApplyShowUISwitch() {
+  Util::GetOrAddComponent<engine::ui::CanvasGroup>(gameObject())->alpha = GameManager::Instance()->ShowUI ? 1.0f : 0.0f;
 }
 
 void UIBase::SetState(engine::SceneObject* btn, bool isGray, bool isText) {

@@ -72,6 +72,9 @@ class UIBase : public engine::Behaviour {
   // back action passes over it.
   virtual engine::ui::Button* BackButton() const;
 
+  // Shows or hides the whole panel by the game's panel switch (GameManager::ShowUI).
+  void ApplyShowUISwitch();
+
   // Gray look for every image under btn (and every text when isText); the look only.
   void SetState(engine::SceneObject* btn, bool isGray, bool isText);
 
