@@ -374,6 +374,151 @@ void FullSign(Pen& p, bool parking) {
   p.Text("满", 98, 98, 32, kWhite);
 }
 
+// The resort's buildings as small pictures (panel previews, icons, item rows): one scene each on
+// a tile of its own colour, so a building reads the same on the map, in its panel and in a list.
+enum class Place { Parking, Lobby, Shower, HotSpring, Massage, Treasury, HotPot, Pier };
+
+void Steam(Pen& p, float x, float y, float h) {
+  const Color s{1, 1, 1, 0.75f};
+  for (int i = 0; i < 3; ++i) {
+    const float cx = x + (i - 1) * 16.0f;
+    p.Line(cx, y, cx - 5, y - h * 0.4f, 5, s);
+    p.Line(cx - 5, y - h * 0.4f, cx + 3, y - h * 0.75f, 5, s);
+    p.Line(cx + 3, y - h * 0.75f, cx - 2, y - h, 5, s);
+  }
+}
+
+void BuildingArt(Pen& p, Place place) {
+  static const uint32_t kTile[] = {0x90CAF9, 0xFFE0B2, 0xB3E5FC, 0xB2DFDB, 0xF8BBD0, 0xFFECB3, 0xFFCCBC, 0xB3E5FC};
+  const Color tile = Hex(kTile[static_cast<int>(place)]);
+  p.Rect(4, 8, 124, 126, 26, kShadow);
+  p.r.RoundRectGradient(p.X(4), p.X(4), p.X(124), p.X(124), p.X(26), Shade(tile, 1.08f), Shade(tile, 0.9f));
+  switch (place) {
+    case Place::Parking:  // a bus in its bay under the parking sign
+      p.Rect(14, 96, 114, 112, 4, Hex(0x78909C));
+      p.Line(40, 96, 40, 112, 3, kWhite);
+      p.Line(88, 96, 88, 112, 3, kWhite);
+      p.Rect(20, 50, 100, 94, 10, Hex(0x26A69A));
+      for (int i = 0; i < 3; ++i) p.Rect(28 + i * 22.0f, 56, 44 + i * 22.0f, 72, 3, Hex(0xE3F2FD));
+      p.Circle(38, 94, 9, Hex(0x37474F));
+      p.Circle(82, 94, 9, Hex(0x37474F));
+      p.Rect(98, 16, 104, 60, 2, Hex(0x607D8B));
+      p.Rect(86, 12, 118, 40, 6, Hex(0x1E88E5));
+      p.Text("P", 102, 26, 26, kWhite);
+      break;
+    case Place::Lobby:  // the front desk, its bell and a key board
+      p.Rect(14, 18, 114, 60, 8, Hex(0xFFF8E1));
+      for (int i = 0; i < 4; ++i) p.Circle(32 + i * 21.0f, 38, 5, Hex(0xFFB300));
+      p.Rect(10, 66, 118, 116, 10, Hex(0x8D6E63));
+      p.Rect(10, 66, 118, 76, 5, Hex(0xA1887F));
+      p.Ellipse(64, 64, 18, 5, Hex(0x9E9E9E));
+      p.Poly({{48, 63}, {52, 50}, {64, 45}, {76, 50}, {80, 63}}, Hex(0xFFC107));
+      p.Circle(64, 44, 3, Hex(0xFFA000));
+      break;
+    case Place::Shower:  // a shower head, its water and the tiles
+      for (int i = 0; i < 4; ++i) p.Line(18 + i * 30.0f, 14, 18 + i * 30.0f, 118, 1.5f, Color{1, 1, 1, 0.6f});
+      p.Line(24, 22, 74, 22, 8, Hex(0x90A4AE));
+      p.Line(74, 22, 74, 34, 8, Hex(0x90A4AE));
+      p.Poly({{52, 48}, {62, 32}, {86, 32}, {96, 48}}, Hex(0xB0BEC5));
+      for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j) p.Ellipse(56 + i * 8.0f - j * 3.0f, 62 + j * 18.0f + (i % 2) * 7.0f, 2.5f, 5, Hex(0x29B6F6));
+      p.Rect(36, 110, 112, 118, 4, Hex(0x4FC3F7));
+      break;
+    case Place::HotSpring:  // a round pool among stones, steaming
+      p.Ellipse(64, 90, 54, 26, Hex(0x9E9E9E));
+      p.Ellipse(64, 88, 46, 20, Hex(0x4DD0E1));
+      p.Ellipse(52, 82, 18, 5, Color{1, 1, 1, 0.45f});
+      for (int i = 0; i < 6; ++i) p.Circle(18 + i * 18.4f, 108 - (i % 2) * 4.0f, 8, Hex(0x757575));
+      Steam(p, 64, 62, 44);
+      break;
+    case Place::Massage:  // a massage table with a folded towel and warm stones
+      p.Rect(14, 62, 114, 78, 8, Hex(0xF48FB1));
+      p.Rect(22, 78, 30, 112, 3, Hex(0x8D6E63));
+      p.Rect(98, 78, 106, 112, 3, Hex(0x8D6E63));
+      p.Rect(22, 50, 56, 62, 5, kWhite);
+      for (int i = 0; i < 3; ++i) p.Ellipse(72 + i * 12.0f, 56 - i * 6.0f, 10, 5, Hex(0x455A64));
+      p.Circle(100, 26, 10, Hex(0xEC407A));
+      p.Circle(90, 20, 6, Hex(0xF06292));
+      break;
+    case Place::Treasury:  // the vault door with its wheel, and coins in front
+      p.Rect(18, 14, 110, 104, 12, Hex(0x78909C));
+      p.Circle(64, 58, 34, Hex(0x90A4AE));
+      p.Ring(64, 58, 30, 5, Hex(0x546E7A));
+      for (int i = 0; i < 3; ++i) {
+        const float a = i * 1.0471976f;
+        p.Line(64 - std::cos(a) * 22, 58 - std::sin(a) * 22, 64 + std::cos(a) * 22, 58 + std::sin(a) * 22, 5, Hex(0x546E7A));
+      }
+      p.Circle(64, 58, 8, Hex(0xFFC107));
+      for (int i = 0; i < 3; ++i) {
+        p.Ellipse(34 + i * 30.0f, 112, 14, 6, Hex(0xD99A00));
+        p.Ellipse(34 + i * 30.0f, 108, 14, 6, Hex(0xFFC928));
+      }
+      break;
+    case Place::HotPot:  // a steaming pot of broth with greens
+      p.Ellipse(64, 110, 50, 10, Hex(0x5D4037));
+      p.Rect(20, 62, 108, 106, 18, Hex(0x424242));
+      p.Ellipse(64, 64, 44, 12, Hex(0xE64A19));
+      p.Circle(48, 64, 6, Hex(0x66BB6A));
+      p.Circle(76, 62, 5, Hex(0xFFF176));
+      p.Circle(64, 68, 5, Hex(0x81C784));
+      p.Line(12, 70, 22, 74, 6, Hex(0x424242));
+      p.Line(106, 74, 116, 70, 6, Hex(0x424242));
+      Steam(p, 64, 46, 32);
+      break;
+    case Place::Pier:  // a wooden pier and a ship on the water
+      p.Rect(4, 84, 124, 124, 26, Hex(0x29B6F6));
+      p.Rect(8, 72, 56, 84, 2, Hex(0xA1887F));
+      for (int i = 0; i < 3; ++i) p.Rect(14 + i * 16.0f, 84, 18 + i * 16.0f, 104, 1, Hex(0x6D4C41));
+      p.Poly({{58, 70}, {120, 70}, {108, 92}, {66, 92}}, kWhite);
+      p.Rect(62, 78, 116, 82, 1, Hex(0xE53935));
+      p.Rect(74, 50, 104, 70, 4, kWhite);
+      p.Rect(88, 34, 96, 50, 2, Hex(0xE53935));
+      break;
+  }
+}
+
+// Which building a sprite name is about ("preview_hotspring", "item_shower_cubicle", ...); false
+// for a name about none.
+bool PlaceFor(const std::string& lower, Place* place) {
+  static const std::pair<const char*, Place> kWords[] = {
+      {"hotspring", Place::HotSpring}, {"hotpot", Place::HotPot}, {"parking", Place::Parking},
+      {"lobby", Place::Lobby},         {"shower", Place::Shower}, {"massage", Place::Massage},
+      {"treasury", Place::Treasury},   {"pier", Place::Pier},
+  };
+  for (const auto& [word, p] : kWords)
+    if (lower.find(word) != std::string::npos) {
+      *place = p;
+      return true;
+    }
+  return false;
+}
+
+// A coin with an arrow up: guests pay more.
+void PriceUp(Pen& p) {
+  Coin(p);
+  p.Circle(100, 28, 22, Hex(0x43A047));
+  p.Poly({{100, 12}, {114, 30}, {105, 30}, {105, 44}, {95, 44}, {95, 30}, {86, 30}}, kWhite);
+}
+
+// Guests in line: a longer queue.
+void Queue(Pen& p) {
+  RoundBadge(p, Hex(0xFB8C00));
+  for (int i = 0; i < 3; ++i) {
+    const float x = 36 + i * 28.0f;
+    const Color c = i == 0 ? kWhite : Color{1, 1, 1, 0.75f - i * 0.15f};
+    p.Circle(x, 46, 11, c);
+    p.Rect(x - 13, 60, x + 13, 90, 10, c);
+  }
+}
+
+// A service bell: better service.
+void Bell(Pen& p) {
+  RoundBadge(p, Hex(0x5C6BC0));
+  p.Poly({{34, 84}, {40, 58}, {54, 44}, {74, 44}, {88, 58}, {94, 84}}, Hex(0xFFD54F));
+  p.Rect(26, 84, 102, 94, 4, kWhite);
+  p.Circle(64, 40, 6, Hex(0xFFD54F));
+}
+
 // The first character that says something about the name ("img_zy_pdm" -> "P", "温泉" -> "温").
 std::string GlyphFor(std::string_view name) {
   std::string_view rest = name;
@@ -444,6 +589,10 @@ SDL_Surface* GenerateIcon(std::string_view name, int size) {
   else if (Has(l, {"car"})) Vehicle(p, Hex(0xFFC107), false);
   else if (Has(l, {"ship", "boat"})) Ship(p);
   else if (Has(l, {"spin", "wheel", "luck"})) Wheel(p);
+  else if (Has(l, {"price", "fee"})) PriceUp(p);
+  else if (Has(l, {"queue"})) Queue(p);
+  else if (Has(l, {"service"})) Bell(p);
+  else if (Place place; PlaceFor(l, &place)) BuildingArt(p, place);
   else if (Has(l, {"music", "sound", "audio"})) Note(p);
   else if (Has(l, {"arrow"})) Arrow(p);
   else if (Has(l, {"reddot", "red_dot", "dot", "badge"})) Dot(p);
