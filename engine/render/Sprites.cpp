@@ -123,19 +123,22 @@ const Color kShadow{0, 0, 0, 0.18f};
 struct Pen {
   Raster& r;
   float u;
+  float ox = 0, oy = 0;  // where the 128-unit square starts, for a picture drawn into a corner
   float X(float v) const { return v * u; }
-  Vec2 P(float x, float y) const { return {x * u, y * u}; }
-  void Circle(float x, float y, float rad, Color c) { r.Circle(X(x), X(y), X(rad), c); }
-  void Ring(float x, float y, float rad, float t, Color c) { r.Ring(X(x), X(y), X(rad), X(t), c); }
-  void Rect(float x0, float y0, float x1, float y1, float rad, Color c) { r.RoundRect(X(x0), X(y0), X(x1), X(y1), X(rad), c); }
-  void Ellipse(float x, float y, float rx, float ry, Color c) { r.Ellipse(X(x), X(y), X(rx), X(ry), c); }
+  float PX(float v) const { return ox + v * u; }
+  float PY(float v) const { return oy + v * u; }
+  Vec2 P(float x, float y) const { return {PX(x), PY(y)}; }
+  void Circle(float x, float y, float rad, Color c) { r.Circle(PX(x), PY(y), X(rad), c); }
+  void Ring(float x, float y, float rad, float t, Color c) { r.Ring(PX(x), PY(y), X(rad), X(t), c); }
+  void Rect(float x0, float y0, float x1, float y1, float rad, Color c) { r.RoundRect(PX(x0), PY(y0), PX(x1), PY(y1), X(rad), c); }
+  void Ellipse(float x, float y, float rx, float ry, Color c) { r.Ellipse(PX(x), PY(y), X(rx), X(ry), c); }
   void Poly(std::initializer_list<Vec2> pts, Color c) {
     std::vector<Vec2> v;
-    for (auto p : pts) v.push_back(p * u);
+    for (auto p : pts) v.push_back(P(p.x, p.y));
     r.Polygon(v, c);
   }
   void Line(float x0, float y0, float x1, float y1, float w, Color c) { r.Line(P(x0, y0), P(x1, y1), X(w), c); }
-  void Text(std::string_view t, float x, float y, float px, Color c) { r.Text(t, X(x), X(y), std::max(6, static_cast<int>(X(px))), c); }
+  void Text(std::string_view t, float x, float y, float px, Color c) { r.Text(t, PX(x), PY(y), std::max(6, static_cast<int>(X(px))), c); }
 };
 
 void Coin(Pen& p) {
@@ -571,7 +574,14 @@ SDL_Surface* GenerateIcon(std::string_view name, int size) {
   else if (Has(l, {"researcher", "scientist"})) Person(p, kWhite, Hex(0x5D4037), false, true);
   else if (Has(l, {"worker", "builder"})) Person(p, Hex(0xFF8F00), Hex(0xFFD600), true, false);
   else if (Has(l, {"staff", "employee", "clerk"})) StaffPortrait(p, name);
-  else if (Has(l, {"research", "study", "lab"})) Flask(p);
+  else if (Place place; Has(l, {"research", "study", "lab"}) && PlaceFor(l, &place)) {
+    // A building's research: the building, with a flask in the corner.
+    BuildingArt(p, place);
+    if (l.find("group") == std::string::npos) {
+      Pen corner{r, p.u * 0.42f, p.X(72), p.X(70)};
+      Flask(corner);
+    }
+  } else if (Has(l, {"research", "study", "lab"})) Flask(p);
   else if (Has(l, {"speed"})) Bolt(p);
   else if (Has(l, {"discount"})) PriceTag(p);
   else if (Has(l, {"clock", "time", "timer"})) Clock(p);
