@@ -188,10 +188,18 @@ TASK_MONEY_MINUTES = 1.5                    # a money task pays this many minute
 TASK_DIAMONDS = {'build': 10, 'rank': 8, 'treasury': 6, 'item': 3}
 
 # Regular play used by the pacing simulation: (start hour, minutes) per day.
-FIRST_DAY = [(9, 120), (19, 30)]
-OTHER_DAYS = [(8, 30), (13, 30), (20, 30)]
+FIRST_DAY = [(8, 30), (14, 30), (20, 30)]        # as the player bot checks the pacing targets
+OTHER_DAYS = [(8, 30), (14, 30), (20, 30)]
 DAYS = 7
-WALK_SECONDS = 30           # a guest's walking between the buildings and the bus
+# The guest flow on the map, measured with `resort sim` ("Time a station is held", new game and
+# --preset max): a bus holds its bay for BAY_SECONDS (reversing in, letting its guests out, their
+# walk to the first and from the last building, driving out) plus, per built service, the walk to
+# it and its guests' turns at its stations; a turn is the service time plus STATION_EXTRA (walking
+# to the station, changing clothes).
+BAY_SECONDS = {'停车场1': 25, '停车场2': 43}
+WALK_SECONDS = {'前厅': 10, '淋浴室': 10, '温泉': 22, '按摩室': 23, '火锅温泉': 22}
+STATION_EXTRA = {'前厅': 1.5, '淋浴室': 5.0, '温泉': 0.5, '按摩室': 5.0, '火锅温泉': 0.5}
+SESSION_WARMUP = 60         # seconds from opening the game to the first income (the map starts empty)
 
 
 # Pacing targets, checked by the player bot (`resort autoplay --check`): written to

@@ -11,6 +11,7 @@
 #include "game/core/Util.h"
 #include "game/core/PoolManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/TaskData.h"
 #include "game/data/UserData.h"
 #include "game/progression/TaskAutoPlayer.h"
 #include "game/progression/TaskManager.h"
@@ -471,11 +472,14 @@ TEST_F(TaskTest, TheStandInPlayerTakesReadyTasksAndOpensChestsAndSaysWhen) {
   player.Step(10);
   EXPECT_TRUE(player.Finished().empty());
   EXPECT_EQ(player.TasksTaken(), 0);
-  // Stages 1 and 2 reached at once; stage 3 half way.
-  dm()->GetBuildingData(std::string_view("淋浴室"))->SetLevel(1);
-  for (const char* item : {"停车场1单价1", "前厅单价1"}) dm()->GetBuildingItemData(std::string_view(item))->SetLevel(5);
-  for (const char* item : {"停车场1效率1", "前厅效率1"}) dm()->GetBuildingItemData(std::string_view(item))->SetLevel(3);
-  dm()->GetBuildingItemData(std::string_view("停车场1停车位2"))->SetLevel(1);
+  // Every goal of stages 1 and 2 reached at once (the generator orders the goals).
+  for (const auto& task : dm()->GetAllTaskData()) {
+    if (task->StateID > 2) continue;
+    if (task->Type == 3)
+      dm()->GetBuildingItemData(std::string_view(task->TargetID))->SetLevel(task->NeedCount);
+    else
+      dm()->GetBuildingData(std::string_view(task->TargetID))->SetLevel(task->NeedCount);
+  }
   const double diamonds = dm()->Diamond();
   player.Step(10.5);  // too soon after the last look
   EXPECT_EQ(player.TasksTaken(), 0);
