@@ -33,13 +33,13 @@ LOBBY_DESKS = 1             # the lobby has no station items: desks are what the
 # the money scale of its upgrade items at rank 1.
 BASE = {
     #            B0   B2   item scale
-    '停车场1':  (24,  40,   10),
-    '停车场2':  (20,  90,   25),
-    '前厅':     (6,   20,   12),
-    '淋浴室':   (10,  30,   18),
-    '温泉':     (20,  90,   50),
-    '按摩室':   (30, 180,   80),
-    '火锅温泉': (24, 300,  150),
+    '停车场1':  (24, 120,   10),
+    '停车场2':  (20, 270,   25),
+    '前厅':     (6,   60,   12),
+    '淋浴室':   (10,  90,   18),
+    '温泉':     (20, 270,   50),
+    '按摩室':   (30, 540,   80),
+    '火锅温泉': (24, 900,  150),
 }
 
 # Upgrade items per rank (index 0 = rank 1).  Levels and percent per level.
@@ -70,7 +70,7 @@ RANK_TIME = [3 * 60, 40 * 60, 150 * 60, 5 * 3600]
 # Build of the buildings that start unbuilt: price, time, requirements.
 BUILD = {
     '淋浴室':   (1000, 60),          # the tutorial builds it and skips the wait with a diamond
-    '温泉':     (4000, 3 * 60),
+    '温泉':     (2000, 2 * 60),      # the first building of the player's own, within minutes
     '停车场2':  (12000, 6 * 60),
     '按摩室':   (20000, 10 * 60),
     '火锅温泉': (45000, 10 * 60),
@@ -84,8 +84,10 @@ BUILD_NEEDS = {                   # (type, id, target) as in the tables
 }
 
 # Treasury: capacity by level and the upgrade L -> L+1 (index 0 = 1 -> 2).
-CAPACITY = [5000, 15000, 40000, 100000, 250000, 500000, 1000000, 2000000, 4000000, 8000000]
-TREASURY_PRICE_SHARE = [0.75] * 7 + [0.6, 0.5]    # of the current capacity, by level 1..9
+# Three times the prices of the level: the player can save while the builders are busy instead
+# of watching a full treasury.
+CAPACITY = [15000, 45000, 120000, 300000, 750000, 1500000, 3000000, 6000000, 12000000, 24000000]
+TREASURY_PRICE_SHARE = [0.25] * 7 + [0.2, 0.5 / 3]    # of the current capacity, by level 1..9
 TREASURY_TIME = [2 * 60, 5 * 60, 15 * 60, 40 * 60, 90 * 60, 3 * 3600, 4 * 3600, 5 * 3600, 6 * 3600]
 # What each treasury level asks for (L -> L+1, index 0 = 1 -> 2).
 TREASURY_NEEDS = [
@@ -155,7 +157,7 @@ STUDY = {
         ('金库Ⅳ', 3, 10, ['金库'], 3, [(1, '金库Ⅲ', 0), (3, '金库', 8)], 4 * 3600),
     ],
 }
-STUDY_PRICE_SHARE = 0.2     # of the capacity at the treasury level the item is sure to have
+STUDY_PRICE_SHARE = 0.2 / 3     # of the capacity at the treasury level the item is sure to have
 
 # Building ranks that wait for research (rank r -> r+1, index 0 = 1 -> 2).
 RANK_STUDY = {
