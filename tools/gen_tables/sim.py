@@ -15,9 +15,21 @@ import math
 
 import design as D
 
-SKIP_CROWD = 2             # guests of the bus before that are still there (fitted to the bot)
 DECIDE_EVERY = 4           # seconds between two looks at the shop (a purchase takes a few taps)
 SAVE_FROM = 0.3            # share of a goal's price from which the player saves for it
+
+
+def blocking(arrivals, turn, stations, places):
+    """Share of guests (arriving at `arrivals` a second) who find all `places` (stations and queue)
+    taken, each station serving one per `turn` seconds: the M/M/c/K queue."""
+    a = arrivals * turn
+    if a <= 0:
+        return 0.0
+    p, terms = 1.0, [1.0]
+    for n in range(1, places + 1):
+        p *= a / min(n, stations)
+        terms.append(p)
+    return terms[-1] / sum(terms)
 
 
 def trunc(x):
@@ -150,9 +162,10 @@ class World:
             if s in ('前厅', '淋浴室'):
                 flow = served            # nobody goes on without check-in and a shower
             else:
-                # A bus's guests come together; those who find the stations and the queue (as long
-                # as the level) full skip the building.
-                served *= min(1.0, (self.stations(s) + self.level[s]) / (D.GUESTS_PER_BUS + SKIP_CROWD))
+                # Guests who find the stations and the queue (as long as the level) full skip the
+                # building: a loss queue, and a bus's guests come together.
+                c, k = self.stations(s), self.stations(s) + self.level[s]
+                served = flow * (1 - blocking(flow / 60, self.turn(s), c, k)) * min(1.0, k / D.GUESTS_PER_BUS)
             rate[s] = served
         money = sum(rate[s] * self.revenue(s) for s in rate)
         back = rate.get('淋浴室', rate.get('前厅', 0)) / D.GUESTS_PER_BUS
