@@ -23,6 +23,7 @@ import check  # noqa: E402
 import design as D  # noqa: E402
 import sim  # noqa: E402
 import texts  # noqa: E402
+import tuning  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 CONTENT = os.path.join(ROOT, 'content')
@@ -121,6 +122,18 @@ def balance_md(t, runs):
     add('| every building built | within %d min of play |' % D.PACING_TARGETS['EveryBuildingBuiltMinutes'])
     add('| every building at its top rank | by day %d of three 30-minute sessions a day |' % D.PACING_TARGETS['EveryBuildingTopRankDays'])
     add('| longest stretch with nothing affordable that the strategy wants | %d min |' % D.PACING_TARGETS['LongestDryStretchMinutes'])
+    add('')
+    add('### Measured before and after the last tuning')
+    add('')
+    add('The player bot on the real game, three 30-minute sessions a day for 7 days (recorded in `tools/gen_tables/tuning.py`).')
+    add('Before: %s. After: %s.' % (tuning.BEFORE, tuning.AFTER))
+    add('')
+    add('| seed | ads | first new building after the tutorial | every building built | every building at its top rank | longest dry stretch |')
+    add('|---|---|---|---|---|---|')
+    for ads in (True, False):
+        for seed in (1, 2, 3):
+            before, after = tuning.RUNS['before'][(seed, ads)], tuning.RUNS['after'][(seed, ads)]
+            add('| %d | %s | %s |' % (seed, 'on' if ads else 'off', ' | '.join('%s -> %s' % ba for ba in zip(before, after))))
     add('')
     add('## Rules of the model')
     add('')

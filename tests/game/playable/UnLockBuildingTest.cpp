@@ -154,8 +154,8 @@ TEST_F(UnLockTest, SkipPriceIsOneDiamondPerStartedMinute) {
   ASSERT_NE(TapBuilding(BuildingID::温泉), nullptr);
   Tap("Button_BuildingUnLock");
   BuildingData* spring = Building(BuildingID::温泉)->Data();
-  RunUntilLeft(*spring, 61);  // one second into the second minute
-  ASSERT_EQ(spring->RemainingTime(), 61);
+  RunUntilLeft(*spring, 65);  // into the second minute, and still there after the offer below
+  ASSERT_EQ(spring->RemainingTime(), 65);
   EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "2");
   EXPECT_EQ(Panel()->diamondAmount, 2);
   dm()->SetDiamond(1);

@@ -1,0 +1,33 @@
+"""The pacing targets as the player bot measured them on the real game, before and after the
+last tuning of design.py.  Recorded by hand from the reports of
+
+    ./build/bin/resort --seed N autoplay --days 7 --sessions 3x30m --check [--no-ads] --report DIR [--baseline OLD]
+
+for seeds 1, 2 and 3 (the milestones.md of each report lists the four figures); gen_tables.py
+writes them into BALANCE.md.  Measure again after a change of the design and record it here.
+"""
+
+# What changed, and the figures: (seed, ads) -> (first new building after the tutorial, every
+# building built, every building at its top rank, longest stretch with nothing affordable).
+BEFORE = 'the content tuned against the first balance model (guest flow not yet measured on the map)'
+AFTER = ('three times the base revenue, the hot spring at 2000 coins in 2 min (was 4000 in 3 min), '
+         'treasuries three times as deep at the same upgrade and research prices')
+
+RUNS = {
+    'before': {
+        (1, True): ('1 min 30 s', '46 min 32 s', 'day 7 08:00', '0 min 18 s'),
+        (2, True): ('1 min 30 s', '46 min 32 s', 'day 7 08:00', '0 min 18 s'),
+        (3, True): ('1 min 30 s', '46 min 32 s', 'day 7 08:00', '0 min 18 s'),
+        (1, False): ('22 min 30 s', '3 h 30 min', 'not reached', '1 h 04 min'),
+        (2, False): ('22 min 30 s', '3 h 30 min', 'not reached', '51 min 25 s'),
+        (3, False): ('22 min 30 s', '3 h 30 min', 'not reached', '49 min 58 s'),
+    },
+    'after': {
+        (1, True): ('0 min 28 s', '46 min 46 s', 'day 7 08:00', '0 min 00 s'),
+        (2, True): ('0 min 28 s', '46 min 46 s', 'day 7 08:00', '0 min 00 s'),
+        (3, True): ('0 min 28 s', '46 min 42 s', 'day 7 08:00', '0 min 00 s'),
+        (1, False): ('2 min 19 s', '1 h 08 min', 'day 7 08:00', '1 min 00 s'),
+        (2, False): ('2 min 19 s', '1 h 08 min', 'day 7 08:00', '1 min 00 s'),
+        (3, False): ('2 min 19 s', '1 h 08 min', 'day 7 08:00', '1 min 00 s'),
+    },
+}
