@@ -30,7 +30,9 @@ LOBBY_DESKS = 1             # the lobby has no station items: desks are what the
 
 # Per building: base service time B0 (s; for a car park: seconds between two
 # buses), base revenue B2 (per service; for a car park: per bus leaving), and
-# the money scale of its upgrade items at rank 1.
+# the money scale of its upgrade items at rank 1.  The revenues are set against the guest flow
+# measured on the map: the early buildings pay enough for the first purchases to come within
+# minutes; the late ones less, as the build and research times pace the end of the week.
 BASE = {
     #            B0   B2   item scale
     '停车场1':  (24, 120,   10),
@@ -38,8 +40,8 @@ BASE = {
     '前厅':     (6,   60,   12),
     '淋浴室':   (10,  90,   18),
     '温泉':     (20, 270,   50),
-    '按摩室':   (30, 540,   80),
-    '火锅温泉': (24, 900,  150),
+    '按摩室':   (30, 360,   80),
+    '火锅温泉': (24, 600,  150),
 }
 
 # Upgrade items per rank (index 0 = rank 1).  Levels and percent per level.

@@ -10,8 +10,9 @@ writes them into BALANCE.md.  Measure again after a change of the design and rec
 # What changed, and the figures: (seed, ads) -> (first new building after the tutorial, every
 # building built, every building at its top rank, longest stretch with nothing affordable).
 BEFORE = 'the content tuned against the first balance model (guest flow not yet measured on the map)'
-AFTER = ('three times the base revenue, the hot spring at 2000 coins in 2 min (was 4000 in 3 min), '
-         'treasuries three times as deep at the same upgrade and research prices')
+AFTER = ('three times the base revenue of the car parks, the lobby, the shower room and the hot spring, twice '
+         'that of the massage room and the hot-pot spring; the hot spring at 2000 coins in 2 min (was 4000 '
+         'in 3 min); treasuries three times as deep at the same upgrade and research prices')
 
 RUNS = {
     'before': {
