@@ -203,7 +203,7 @@ DAYS = 7
 BAY_SECONDS = {'停车场1': 25, '停车场2': 43}
 WALK_SECONDS = {'前厅': 10, '淋浴室': 10, '温泉': 22, '按摩室': 23, '火锅温泉': 22}
 STATION_EXTRA = {'前厅': 1.5, '淋浴室': 5.0, '温泉': 0.5, '按摩室': 5.0, '火锅温泉': 0.5}
-SESSION_WARMUP = 60         # seconds from opening the game to the first income (the map starts empty)
+SESSION_WARMUP = 90         # income lost at each start while the empty map fills (first buses, first turns)
 
 
 # Pacing targets, checked by the player bot (`resort autoplay --check`): written to

@@ -146,7 +146,7 @@ def balance_md(t, runs):
         % (D.GUESTS_PER_BUS, D.DISPENSER_PERIOD, ' / '.join('%g' % D.BAY_SECONDS[x] for x in D.LOTS),
            ', '.join('%s %g' % (x, D.WALK_SECONDS[x]) for x in D.SERVICES),
            ', '.join('%s %g' % (x, D.STATION_EXTRA[x]) for x in D.SERVICES)))
-    add('| a session | income starts %d s after the game opens (the map starts empty) |' % D.SESSION_WARMUP)
+    add('| a session | no income for the first %d s after the game opens: the empty map fills (first buses, first turns) |' % D.SESSION_WARMUP)
     add('| stations | 1 + levels of the building\'s type 3 items (lobby: %d desk) |' % D.LOBBY_DESKS)
     add('| queue | lobby 3 + queue items (max 8 of 8 points); others = level (massage room stops at rank 4: 4 points) |')
     plan = lambda sessions: ', '.join('%02d:00 for %d min' % (h, m) for h, m in sessions)
