@@ -1,7 +1,14 @@
 #!/usr/bin/env python3
-"""Puts the balance model's income next to what the player bot earned in the real game.
+"""Puts the balance model's income next to what the real game earned.
 
     python3 tools/gen_tables/compare.py REPORT_DIR      # a report of `resort autoplay ... --no-ads --report REPORT_DIR`
+    python3 tools/gen_tables/compare.py --store STORE SIM_CSV
+
+The second form checks the guest flow alone, at one state of the resort: STORE is a store the
+game played (e.g. `resort --store STORE autoplay ...`), SIM_CSV what `resort --store COPY sim
+--minutes 20 --rich-man-wait -1 --ship-every 0 --csv SIM_CSV` earned on a copy of it; the model
+computes the income of the same levels, items and research.  The first minutes, while the map
+fills, are left out of the game's figure.
 
 For each treasury level, the income per minute over the 20 minutes of play after the model's
 player and the bot reached it (the same stage of the game), then by play time.  Minutes when the
@@ -13,6 +20,7 @@ without ads (the model takes no offers).
 
 import csv
 import os
+import sqlite3
 import sys
 
 sys.dont_write_bytecode = True
@@ -65,7 +73,32 @@ def line(label, bot, model):
     return '%-22s %10.0f %10.0f %+7.0f %%' % (label, bot, model, (model / bot - 1) * 100)
 
 
+def at_store(store, sim_csv):
+    """The model's income for the resort in store against the steady income of a sim run on it."""
+    t = gen_tables.make()
+    world = sim.World(t)
+    kv = {k: v for k, _, v in sqlite3.connect('file:%s?mode=ro' % store, uri=True).execute('select * from kv')}
+    for b in world.level:
+        world.level[b] = int(kv.get('BuildingLv' + b, world.level[b]))
+    for i in world.ilevel:
+        world.ilevel[i] = int(kv.get('BuildingItemLv' + i, 0))
+    for b in world.b:
+        world.rev_buff[b] = int(kv.get('RevenueBuffByStudy' + b, 0))
+    world._income = None
+    totals = [float(r['income_total']) for r in csv.DictReader(open(sim_csv, encoding='utf-8'))]
+    if len(totals) < 10:
+        print('compare.py: %s holds %d minutes; give the sim 10 or more' % (sim_csv, len(totals)), file=sys.stderr)
+        return 2
+    steady = (totals[-1] - totals[4]) / (len(totals) - 5)
+    print('levels: ' + ', '.join('%s %d' % (b, world.level[b]) for b in D.BUILDINGS))
+    print('bays held (model): ' + ', '.join('%s %.0f s' % (lot, world.bay_hold(lot)) for lot in D.LOTS if world.level[lot]))
+    print(line('income / min', steady, world.income()))
+    return 0
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == '--store':
+        return at_store(sys.argv[2], sys.argv[3])
     if len(sys.argv) != 2 or sys.argv[1].startswith('-'):
         print(__doc__.strip())
         return 2

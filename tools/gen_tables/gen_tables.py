@@ -135,6 +135,17 @@ def balance_md(t, runs):
             before, after = tuning.RUNS['before'][(seed, ads)], tuning.RUNS['after'][(seed, ads)]
             add('| %d | %s | %s |' % (seed, 'on' if ads else 'off', ' | '.join('%s -> %s' % ba for ba in zip(before, after))))
     add('')
+    add('### The model against the real game')
+    add('')
+    add('The guest flow of the model at four states the player bot played to (recorded in `tools/gen_tables/tuning.py`; `tools/gen_tables/compare.py` makes both comparisons).')
+    add('')
+    add('| state | income / min in the game | in the model | a bay of lot 1 held in the game | in the model |')
+    add('|---|---|---|---|---|')
+    for state, real, model, bay, bay_model in tuning.CALIBRATION:
+        add('| %s | %s | %s (%+.0f %%) | %d s | %d s |' % (state, fmt_money(real), fmt_money(model), (model / real - 1) * 100, bay, bay_model))
+    add('')
+    add('At the same play time the model\'s player runs ahead from day 4 on (its research is about a session earlier than the bot\'s), so its late income is up to a third above the bot\'s there.')
+    add('')
     add('## Rules of the model')
     add('')
     add('| quantity | value |')

@@ -32,3 +32,15 @@ RUNS = {
         (3, False): ('2 min 19 s', '1 h 08 min', 'day 7 08:00', '1 min 00 s'),
     },
 }
+
+# The balance model's guest flow against the real game at four states of the resort (seed 1,
+# no ads): the store after the bot's play, 20 minutes of `resort --store COPY sim --minutes 20
+# --rich-man-wait -1 --ship-every 0 --csv SIM_CSV` on it (the first 5 minutes left out while the
+# map fills) and `python3 tools/gen_tables/compare.py --store STORE SIM_CSV`.
+# (state, income per minute in the game, in the model, a bay of lot 1 held in the game, in the model)
+CALIBRATION = [
+    ('after one 30-minute session', 4388, 4794, 117, 113),
+    ('after 3 days (treasury 7)', 24698, 27045, 198, 190),
+    ('after 6 days (treasury 10)', 74204, 79144, 160, 160),
+    ('everything at its top (`resort sim --preset max`)', 87771, 93774, 154, 156),
+]
