@@ -144,7 +144,7 @@ def balance_md(t, runs):
     for state, real, model, bay, bay_model in tuning.CALIBRATION:
         add('| %s | %s | %s (%+.0f %%) | %d s | %d s |' % (state, fmt_money(real), fmt_money(model), (model / real - 1) * 100, bay, bay_model))
     add('')
-    add('At the same play time the model\'s player runs ahead from day 4 on (its research is about a session earlier than the bot\'s), so its late income is up to a third above the bot\'s there.')
+    add('Over a week the model\'s player keeps within about 20 % of the bot\'s income at the same play time; at the same treasury level it earns up to a third more from level 9 on, having raised more of the hot-pot spring by then.')
     add('')
     add('## Rules of the model')
     add('')

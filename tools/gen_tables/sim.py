@@ -308,12 +308,6 @@ class World:
                 self.diamonds -= cost
                 self.diamonds_used += cost
                 self.building[b] = self.wall
-        for s, end in list(self.studying.items()):
-            cost = self.skip_cost(end)
-            if cost <= 2 and self.diamonds >= cost + 5:
-                self.diamonds -= cost
-                self.diamonds_used += cost
-                self.studying[s] = self.wall
         self.complete_due()
 
     def collect_tasks(self):
