@@ -163,7 +163,7 @@ def balance_md(t, runs):
     plan = lambda sessions: ', '.join('%02d:00 for %d min' % (h, m) for h, m in sessions)
     add('| regular play | day 1: %s; days 2-%d: %s; timers run while the game is closed, income does not |'
         % (plan(D.FIRST_DAY), D.DAYS, plan(D.OTHER_DAYS)))
-    add('| simulated player | plays as the player bot: the cheapest of the new buildings, treasury levels, ranks and research first, saving for one from %d %% of its price, else the cheapest item, one purchase every few seconds; skips waits of at most 2 diamonds; collects tasks and chests; %d builders and %d researchers (one free extra each from the busy pop-up); no ads |'
+    add('| simulated player | plays as the player bot: the cheapest of the new buildings, treasury levels, ranks and research first, saving for one from %d %% of its price, else the cheapest item, one purchase every few seconds; finishes a build with diamonds when that costs at most 2; collects tasks and chests; %d builders and %d researchers (one free extra each from the busy pop-up); no ads |'
         % (sim.SAVE_FROM * 100, REGULAR_BUILDERS, REGULAR_BUILDERS))
     add('')
 

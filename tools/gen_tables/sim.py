@@ -6,9 +6,11 @@ guest flow measured on the map: each built car park sends a bus every B0 x
 speed factor seconds, the dispenser releases at most one bus every 4 s, a bus
 holds its parking bay for the whole visit of its 3 guests (walking, and their
 turns at each building one after another where the stations are fewer than the
-guests), and every station serves one guest per (Duration + its extra) s.
-Income only flows while the game is open, from a minute after it opens; build
-and research timers also run while it is closed.
+guests), and every station serves one guest per (Duration + its extra) s;
+guests who find a building's stations and queue full skip it.  Income only
+flows while the game is open, less the first moments while the map fills;
+build and research timers also run while it is closed.  The player makes the
+player bot's choices (`resort autoplay`), so that the two can be compared.
 """
 
 import math
