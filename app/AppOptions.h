@@ -77,6 +77,7 @@ struct AutoplayOptions {
   int days = 1;
   bool ads = true;
   std::string report;  // folder for the report; none when empty
+  std::string baseline;  // an earlier run's report folder to compare with; none when empty
   bool check = false;  // exit 4 when a pacing target is missed
   bool quiet = false;  // no line per purchase
   bool log = false;    // the game's own log lines too

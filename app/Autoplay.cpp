@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "AppOptions.h"
 #include "Tutorial.h"
@@ -97,6 +98,20 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
   if (!fs::is_directory(common.content)) {
     std::fprintf(stderr, "resort: the content folder %s does not exist\n", common.content.c_str());
     return kExitEnvironment;
+  }
+  // The earlier run is read before playing, so that a wrong folder costs no week of play.
+  std::optional<ZorviGame::autoplay::Baseline> baseline;
+  if (!opts.baseline.empty()) {
+    if (opts.report.empty()) {
+      std::fprintf(stderr, "resort autoplay: --baseline needs --report (the comparison is part of the report)\n");
+      return kExitEnvironment;
+    }
+    std::string why;
+    baseline = ZorviGame::autoplay::ReadBaseline(opts.baseline, &why);
+    if (!baseline) {
+      std::fprintf(stderr, "resort autoplay: --baseline: %s\n", why.c_str());
+      return kExitEnvironment;
+    }
   }
   // A file store, so that closing the game between sessions keeps the progress.
   fs::path scratch;
@@ -262,7 +277,10 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
   bool missed = false;
   std::printf("\nPacing targets\n");
   for (const auto& r : results) {
-    std::printf("  %-42s %-26s %-40s %s\n", r.name.c_str(), r.target.c_str(), r.measured.c_str(), r.held ? "yes" : "NO");
+    std::printf("  %-42s %-26s %-40s %s", r.name.c_str(), r.target.c_str(), r.measured.c_str(), r.held ? "yes" : "NO");
+    if (const auto* then = baseline ? baseline->Target(r.name) : nullptr)
+      std::printf("   (earlier run: %s, %s)", then->measured.c_str(), then->held ? "held" : "missed");
+    std::printf("\n");
     missed |= !r.held;
   }
   std::printf("\nMilestones\n");
@@ -283,7 +301,7 @@ int RunAutoplay(const CommonOptions& common, const AutoplayOptions& opts) {
     char title[160];
     std::snprintf(title, sizeof title, "Pacing: %d day(s) of %s, ads %s, seed %llu", opts.days, opts.sessions.c_str(),
                   opts.ads ? "on" : "off", static_cast<unsigned long long>(common.seed));
-    if (!ZorviGame::autoplay::WriteReport(opts.report, rec, results, title, verdict, &why)) {
+    if (!ZorviGame::autoplay::WriteReport(opts.report, rec, results, title, verdict, &why, baseline ? &*baseline : nullptr)) {
       std::fprintf(stderr, "resort autoplay: %s\n", why.c_str());
       return kExitEnvironment;
     }

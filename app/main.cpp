@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
   autoplay->add_flag("--no-ads", noAds, "Never watch an ad (offers are refused)");
   autoplay->add_option("--report", autoOpts.report,
                        "Write the report into this folder: milestones.md, pacing.csv, charts, index.html");
+  autoplay->add_option("--baseline", autoOpts.baseline,
+                       "An earlier run's report folder: its target figures and milestone times stand next to this "
+                       "run's in the report, its money and income curves in the charts");
   autoplay->add_flag("--check", autoOpts.check, "Exit 4 when a pacing target of content/Configs/PacingTargets.json is missed");
   autoplay->add_flag("--quiet", autoOpts.quiet, "No line per purchase");
   autoplay->add_flag("--log", autoOpts.log, "Also print the game's own log lines");

@@ -1,6 +1,7 @@
 #include "game/agents/ResortStats.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "game/world/BuildingBase.h"
 #include "game/world/EquipmentBase.h"
 
@@ -54,9 +55,20 @@ void ResortStats::ClaimStation(const EquipmentBase* station, const engine::Scene
             (it->second ? it->second->name() : "?") + " holds it");
     it->second = agent;
   }
+  if (fresh) _claimedAt[station] = engine::Time::time();
 }
 
-void ResortStats::ReleaseStation(const EquipmentBase* station) { _holders.erase(station); }
+void ResortStats::ReleaseStation(const EquipmentBase* station) {
+  _holders.erase(station);
+  auto at = _claimedAt.find(station);
+  if (at == _claimedAt.end()) return;
+  if (station->DependyBuilding) {
+    Hold& h = _holds[station->DependyBuilding->ID];
+    ++h.count;
+    h.seconds += engine::Time::time() - at->second;
+  }
+  _claimedAt.erase(at);
+}
 
 const engine::SceneObject* ResortStats::StationHolder(const EquipmentBase* station) const {
   auto it = _holders.find(station);

@@ -50,6 +50,14 @@ class ResortStats : public Singleton<ResortStats> {
   void ClaimStation(const EquipmentBase* station, const engine::SceneObject* agent);
   void ReleaseStation(const EquipmentBase* station);
   const engine::SceneObject* StationHolder(const EquipmentBase* station) const;
+  // How long stations (car-park bays included) stay held, claim to release, by building: what a
+  // service really takes on the map, walking to the station and changing included.
+  struct Hold {
+    int64_t count = 0;
+    double seconds = 0;
+    double Mean() const { return count > 0 ? seconds / static_cast<double>(count) : 0; }
+  };
+  const std::map<BuildingID, Hold>& Holds() const { return _holds; }
   // A queue place written by an agent that did not find it free.
   void PlaceConflict(const QueueData* place, const engine::SceneObject* agent);
   void Problem(std::string text);
@@ -76,6 +84,8 @@ class ResortStats : public Singleton<ResortStats> {
   std::map<BuildingID, Income> _income;
   int64_t _queueFull = 0, _parkingFull = 0, _conflicts = 0;
   std::unordered_map<const EquipmentBase*, const engine::SceneObject*> _holders;
+  std::unordered_map<const EquipmentBase*, double> _claimedAt;
+  std::map<BuildingID, Hold> _holds;
   std::vector<std::string> _problems;
 };
 

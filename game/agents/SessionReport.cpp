@@ -8,6 +8,8 @@
 #include "game/agents/CarDispatcher.h"
 #include "game/agents/ResortStats.h"
 #include "game/core/Util.h"
+#include "game/data/BuildingData.h"
+#include "game/data/DataManager.h"
 #include "game/world/CarManager.h"
 
 namespace ZorviGame {
@@ -164,6 +166,17 @@ std::string SessionSummary(const ResortSession& session, const std::string& sett
             static_cast<long long>(cars->TurnedAway(CarType::Bus)), static_cast<long long>(cars->TurnedAway(CarType::Bus2)));
   s += Line("  longest wait of a dispensed arrival  lot 1: %s, lot 2: %s", Duration(cars->LongestWait(CarType::Bus)).c_str(),
             Duration(cars->LongestWait(CarType::Bus2)).c_str());
+
+  s += "\nTime a station is held, claim to release (walking in and changing included)\n";
+  for (const Earner& e : kEarners) {
+    auto it = stats.Holds().find(e.id);
+    if (it == stats.Holds().end() || it->second.count == 0) continue;
+    const BuildingData* d = DataManager::Instance()->GetBuildingData(e.id);
+    const bool lot = e.id == BuildingID::停车场1 || e.id == BuildingID::停车场2;
+    s += Line("  %s %6lld times, %6.1f s on average (%s %d s)", Pad(EnumName(e.id) + " " + e.gloss, 26).c_str(),
+              static_cast<long long>(it->second.count), it->second.Mean(), lot ? "a bus every" : "service",
+              d ? d->Duration() : 0);
+  }
 
   if (session.Options().maxPreset) s += BusiestResort(session, stats);
 

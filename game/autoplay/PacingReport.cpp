@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,84 @@ std::string FormatPlayTime(double seconds) {
   else
     std::snprintf(buf, sizeof buf, "%ld min %02ld s", s / 60, s % 60);
   return buf;
+}
+
+double ParsePlayTime(const std::string& text) {
+  long a = 0, b = 0;
+  char unitA[8] = {}, unitB[8] = {};
+  if (std::sscanf(text.c_str(), "%ld %7s %ld %7s", &a, unitA, &b, unitB) != 4 || a < 0 || b < 0) return -1;
+  const std::string ua = unitA, ub = unitB;
+  if (ua == "h" && ub == "min") return a * 3600.0 + b * 60.0;
+  if (ua == "min" && ub == "s") return a * 60.0 + b;
+  return -1;
+}
+
+namespace {
+
+// The cells of a markdown table row ("| a | b |"); empty for any other line.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> out;
+  if (line.size() < 4 || line.compare(0, 2, "| ") != 0 || line.compare(line.size() - 2, 2, " |") != 0) return out;
+  const std::string inner = line.substr(2, line.size() - 4);
+  size_t from = 0;
+  for (size_t at; (at = inner.find(" | ", from)) != std::string::npos; from = at + 3) out.push_back(inner.substr(from, at - from));
+  out.push_back(inner.substr(from));
+  return out;
+}
+
+// "+3 min 10 s" / "-1 h 05 min": how much later (or earlier) this run got there.
+std::string Change(double now, double then) {
+  if (std::lround(now) == std::lround(then)) return "same";
+  return (now > then ? "+" : "-") + FormatPlayTime(std::fabs(now - then));
+}
+
+}  // namespace
+
+const Milestone* Baseline::Find(const std::string& what) const {
+  for (const auto& m : milestones)
+    if (m.what == what) return &m;
+  return nullptr;
+}
+
+const TargetResult* Baseline::Target(const std::string& name) const {
+  for (const auto& t : targets)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+std::optional<Baseline> ReadBaseline(const std::string& dir, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path root(dir);
+  std::ifstream md(root / "milestones.md");
+  if (!md) {
+    if (error) *error = "the earlier report " + dir + " has no milestones.md";
+    return std::nullopt;
+  }
+  Baseline b;
+  b.dir = dir;
+  enum { kNone, kTargets, kMilestones } section = kNone;
+  for (std::string line; std::getline(md, line);) {
+    if (line.rfind("# ", 0) == 0 && b.title.empty()) b.title = line.substr(2);
+    if (line.rfind("## ", 0) == 0) section = line == "## Pacing targets" ? kTargets : line == "## Milestones" ? kMilestones : kNone;
+    const auto cells = Cells(line);
+    if (cells.size() < 3 || cells[0] == "target" || cells[0] == "milestone" || cells[0].rfind("---", 0) == 0) continue;
+    if (section == kTargets && cells.size() >= 4) {
+      b.targets.push_back({cells[0], cells[1], cells[2], cells[3] == "yes"});
+    } else if (section == kMilestones) {
+      const double at = ParsePlayTime(cells[1]);
+      int day = 0;
+      char clock[8] = {};
+      if (at < 0 || std::sscanf(cells[2].c_str(), "day %d %7s", &day, clock) != 2) continue;  // not reached then
+      b.milestones.push_back({cells[0], at, day, clock});
+    }
+  }
+  if (b.targets.empty() && b.milestones.empty()) {
+    if (error) *error = "the earlier report " + dir + " has no pacing targets or milestones in its milestones.md";
+    return std::nullopt;
+  }
+  std::ifstream csv(root / "pacing.csv");
+  if (csv) b.csv.assign(std::istreambuf_iterator<char>(csv), std::istreambuf_iterator<char>());
+  return b;
 }
 
 void PacingRecorder::Note(const std::string& what, double playSeconds, int day, const std::string& clock) {
@@ -204,7 +283,7 @@ std::vector<TargetResult> CheckTargets(const PacingRecorder& rec, const PacingTa
 }
 
 bool WriteReport(const std::string& dir, const PacingRecorder& rec, const std::vector<TargetResult>& targets,
-                 const std::string& title, const std::string& verdict, std::string* error) {
+                 const std::string& title, const std::string& verdict, std::string* error, const Baseline* baseline) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -238,14 +317,51 @@ bool WriteReport(const std::string& dir, const PacingRecorder& rec, const std::v
       csv << "\n";
     }
   }
+  // One table row per milestone of this run, then those only the earlier run reached.
+  struct Row {
+    std::string what, at, when, then, change;
+  };
+  std::vector<Row> rows;
+  for (const auto& m : rec.Milestones()) {
+    Row r{m.what, FormatPlayTime(m.playSeconds), "day " + std::to_string(m.day) + " " + m.clock, "-", "-"};
+    if (const Milestone* e = baseline ? baseline->Find(m.what) : nullptr) {
+      r.then = FormatPlayTime(e->playSeconds) + ", day " + std::to_string(e->day) + " " + e->clock;
+      r.change = Change(m.playSeconds, e->playSeconds);
+    } else if (baseline) {
+      r.then = "not reached";
+    }
+    rows.push_back(r);
+  }
+  if (baseline)
+    for (const auto& e : baseline->milestones)
+      if (!rec.When(e.what))
+        rows.push_back({e.what, "not reached", "-", FormatPlayTime(e.playSeconds) + ", day " + std::to_string(e.day) + " " + e.clock, "-"});
+  auto then = [baseline](const TargetResult& t) -> std::pair<std::string, std::string> {
+    const TargetResult* e = baseline ? baseline->Target(t.name) : nullptr;
+    if (!e) return {"-", "-"};
+    return {e->measured, e->held ? "yes" : "NO"};
+  };
+
   std::ostringstream md;
-  md << "# " << title << "\n\n" << verdict << "\n\n## Pacing targets\n\n| target | wanted | measured | holds |\n|---|---|---|---|\n";
-  for (const auto& t : targets)
-    md << "| " << t.name << " | " << t.target << " | " << t.measured << " | " << (t.held ? "yes" : "NO") << " |\n";
-  md << "\n## Milestones\n\n| milestone | play time | day, clock |\n|---|---|---|\n";
-  for (const auto& m : rec.Milestones())
-    md << "| " << m.what << " | " << FormatPlayTime(m.playSeconds) << " | day " << m.day << " " << m.clock << " |\n";
+  md << "# " << title << "\n\n" << verdict << "\n\n";
+  if (baseline) md << "Compared with the earlier run " << baseline->dir << " (" << baseline->title << ").\n\n";
+  md << "## Pacing targets\n\n| target | wanted | measured | holds |" << (baseline ? " earlier run | held then |" : "")
+     << "\n|---|---|---|---|" << (baseline ? "---|---|" : "") << "\n";
+  for (const auto& t : targets) {
+    md << "| " << t.name << " | " << t.target << " | " << t.measured << " | " << (t.held ? "yes" : "NO") << " |";
+    if (baseline) md << " " << then(t).first << " | " << then(t).second << " |";
+    md << "\n";
+  }
+  md << "\n## Milestones\n\n| milestone | play time | day, clock |" << (baseline ? " earlier run | change |" : "")
+     << "\n|---|---|---|" << (baseline ? "---|---|" : "") << "\n";
+  for (const auto& r : rows) {
+    md << "| " << r.what << " | " << r.at << " | " << r.when << " |";
+    if (baseline) md << " " << r.then << " | " << r.change << " |";
+    md << "\n";
+  }
   std::ofstream(root / "milestones.md") << md.str();
+  const bool earlierCurve = baseline && !baseline->csv.empty();
+  if (earlierCurve) std::ofstream(root / "baseline.csv") << baseline->csv;
 
   // Charts: gnuplot from the distribution, fed the CSV.
   std::string chartsNote;
@@ -254,11 +370,13 @@ bool WriteReport(const std::string& dir, const PacingRecorder& rec, const std::v
     gp << "set datafile separator ','\nset terminal pngcairo size 900,420 font 'sans,10'\nset key top left\n"
           "set xlabel 'minutes of play'\nset grid\n"
           "set output 'money.png'\nset title 'Money against treasury capacity'\nset logscale y\n"
-          "plot 'pacing.csv' using 1:($4+1) with lines lw 2 title 'money', '' using 1:5 with lines lw 2 title 'capacity'\n"
-          "unset logscale y\n"
+          "plot 'pacing.csv' using 1:($4+1) with lines lw 2 title 'money', '' using 1:5 with lines lw 2 title 'capacity'"
+       << (earlierCurve ? ", 'baseline.csv' using 1:($4+1) with lines lw 1 dt 2 title 'money (earlier run)'" : "")
+       << "\nunset logscale y\n"
           "set output 'income.png'\nset title 'Income per minute'\n"
-          "plot 'pacing.csv' using 1:7 with lines lw 2 title 'income / min'\n"
-          "set output 'ranks.png'\nset title 'Building levels'\nset key outside right\n";
+          "plot 'pacing.csv' using 1:7 with lines lw 2 title 'income / min'"
+       << (earlierCurve ? ", 'baseline.csv' using 1:7 with lines lw 1 dt 2 title 'income / min (earlier run)'" : "")
+       << "\nset output 'ranks.png'\nset title 'Building levels'\nset key outside right\n";
     gp << "plot ";
     for (size_t i = 0; i < buildings.size(); ++i)
       gp << (i ? ", " : "") << "'pacing.csv' using 1:" << (12 + i) << " with steps lw 2 title columnhead";
@@ -272,21 +390,30 @@ bool WriteReport(const std::string& dir, const PacingRecorder& rec, const std::v
   html << "<!doctype html><html><head><meta charset=\"utf-8\"><title>" << HtmlEscape(title)
        << "</title><style>body{font-family:sans-serif;max-width:960px;margin:2em auto}table{border-collapse:collapse}"
           "td,th{border:1px solid #ccc;padding:3px 8px}.no{color:#b00;font-weight:bold}</style></head><body>\n<h1>"
-       << HtmlEscape(title) << "</h1>\n<p>" << HtmlEscape(verdict) << "</p>\n<h2>Pacing targets</h2>\n<table><tr><th>target</th><th>"
-       << "wanted</th><th>measured</th><th>holds</th></tr>\n";
-  for (const auto& t : targets)
+       << HtmlEscape(title) << "</h1>\n<p>" << HtmlEscape(verdict) << "</p>\n";
+  if (baseline)
+    html << "<p>Compared with the earlier run " << HtmlEscape(baseline->dir) << " (" << HtmlEscape(baseline->title) << ").</p>\n";
+  html << "<h2>Pacing targets</h2>\n<table><tr><th>target</th><th>wanted</th><th>measured</th><th>holds</th>"
+       << (baseline ? "<th>earlier run</th><th>held then</th>" : "") << "</tr>\n";
+  for (const auto& t : targets) {
     html << "<tr><td>" << HtmlEscape(t.name) << "</td><td>" << HtmlEscape(t.target) << "</td><td>" << HtmlEscape(t.measured) << "</td><td"
-         << (t.held ? ">yes" : " class=\"no\">NO") << "</td></tr>\n";
+         << (t.held ? ">yes" : " class=\"no\">NO") << "</td>";
+    if (baseline) html << "<td>" << HtmlEscape(then(t).first) << "</td><td>" << HtmlEscape(then(t).second) << "</td>";
+    html << "</tr>\n";
+  }
   html << "</table>\n";
   if (charts)
     for (const char* png : {"money.png", "income.png", "ranks.png", "stage.png"})
       html << "<p><img src=\"" << png << "\" alt=\"" << png << "\"></p>\n";
   else
     html << "<p>" << HtmlEscape(chartsNote) << "</p>\n";
-  html << "<h2>Milestones</h2>\n<table><tr><th>milestone</th><th>play time</th><th>day, clock</th></tr>\n";
-  for (const auto& m : rec.Milestones())
-    html << "<tr><td>" << HtmlEscape(m.what) << "</td><td>" << FormatPlayTime(m.playSeconds) << "</td><td>day " << m.day << " "
-         << HtmlEscape(m.clock) << "</td></tr>\n";
+  html << "<h2>Milestones</h2>\n<table><tr><th>milestone</th><th>play time</th><th>day, clock</th>"
+       << (baseline ? "<th>earlier run</th><th>change</th>" : "") << "</tr>\n";
+  for (const auto& r : rows) {
+    html << "<tr><td>" << HtmlEscape(r.what) << "</td><td>" << HtmlEscape(r.at) << "</td><td>" << HtmlEscape(r.when) << "</td>";
+    if (baseline) html << "<td>" << HtmlEscape(r.then) << "</td><td>" << HtmlEscape(r.change) << "</td>";
+    html << "</tr>\n";
+  }
   html << "</table>\n<p>Per-minute figures: <a href=\"pacing.csv\">pacing.csv</a></p>\n</body></html>\n";
   if (!charts && error) *error = chartsNote;
   return true;

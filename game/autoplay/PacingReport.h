@@ -71,13 +71,30 @@ class PacingRecorder {
   double _dryFrom = -1, _longestDry = 0;
 };
 
+// An earlier run's report read back (its milestones.md and pacing.csv), shown next to this run's
+// so that a designer sees what a change of the content did.
+struct Baseline {
+  std::string dir, title;
+  std::vector<TargetResult> targets;
+  std::vector<Milestone> milestones;
+  std::string csv;  // its pacing.csv, empty when it has none
+  const Milestone* Find(const std::string& what) const;
+  const TargetResult* Target(const std::string& name) const;
+};
+// Reads the report in dir; nullopt with a message when it holds no milestones.md of a report.
+std::optional<Baseline> ReadBaseline(const std::string& dir, std::string* error);
+// FormatPlayTime's text back to seconds ("1 h 05 min", "3 min 20 s"); negative when it is not one.
+double ParsePlayTime(const std::string& text);
+
 PacingTargets ReadPacingTargets(const std::string& contentDir, std::string* error);
 std::vector<TargetResult> CheckTargets(const PacingRecorder& rec, const PacingTargets& t, double tutorialEndSeconds);
 
 // Writes milestones.md, pacing.csv, the charts (when gnuplot is there) and index.html into dir.
 // False with a message when the folder cannot be written.
+// With a baseline, its figures stand next to this run's and its curves join the money and income charts.
 bool WriteReport(const std::string& dir, const PacingRecorder& rec, const std::vector<TargetResult>& targets,
-                 const std::string& title, const std::string& verdict, std::string* error);
+                 const std::string& title, const std::string& verdict, std::string* error,
+                 const Baseline* baseline = nullptr);
 
 std::string FormatPlayTime(double seconds);
 

@@ -30,16 +30,18 @@ LOBBY_DESKS = 1             # the lobby has no station items: desks are what the
 
 # Per building: base service time B0 (s; for a car park: seconds between two
 # buses), base revenue B2 (per service; for a car park: per bus leaving), and
-# the money scale of its upgrade items at rank 1.
+# the money scale of its upgrade items at rank 1.  The revenues are set against the guest flow
+# measured on the map: the early buildings pay enough for the first purchases to come within
+# minutes; the late ones less, as the build and research times pace the end of the week.
 BASE = {
     #            B0   B2   item scale
-    '停车场1':  (24,  40,   10),
-    '停车场2':  (20,  90,   25),
-    '前厅':     (6,   20,   12),
-    '淋浴室':   (10,  30,   18),
-    '温泉':     (20,  90,   50),
-    '按摩室':   (30, 180,   80),
-    '火锅温泉': (24, 300,  150),
+    '停车场1':  (24, 120,   10),
+    '停车场2':  (20, 270,   25),
+    '前厅':     (6,   60,   12),
+    '淋浴室':   (10,  90,   18),
+    '温泉':     (20, 270,   50),
+    '按摩室':   (30, 360,   80),
+    '火锅温泉': (24, 600,  150),
 }
 
 # Upgrade items per rank (index 0 = rank 1).  Levels and percent per level.
@@ -70,7 +72,7 @@ RANK_TIME = [3 * 60, 40 * 60, 150 * 60, 5 * 3600]
 # Build of the buildings that start unbuilt: price, time, requirements.
 BUILD = {
     '淋浴室':   (1000, 60),          # the tutorial builds it and skips the wait with a diamond
-    '温泉':     (4000, 3 * 60),
+    '温泉':     (2000, 2 * 60),      # the first building of the player's own, within minutes
     '停车场2':  (12000, 6 * 60),
     '按摩室':   (20000, 10 * 60),
     '火锅温泉': (45000, 10 * 60),
@@ -84,8 +86,10 @@ BUILD_NEEDS = {                   # (type, id, target) as in the tables
 }
 
 # Treasury: capacity by level and the upgrade L -> L+1 (index 0 = 1 -> 2).
-CAPACITY = [5000, 15000, 40000, 100000, 250000, 500000, 1000000, 2000000, 4000000, 8000000]
-TREASURY_PRICE_SHARE = [0.75] * 7 + [0.6, 0.5]    # of the current capacity, by level 1..9
+# Three times the prices of the level: the player can save while the builders are busy instead
+# of watching a full treasury.
+CAPACITY = [15000, 45000, 120000, 300000, 750000, 1500000, 3000000, 6000000, 12000000, 24000000]
+TREASURY_PRICE_SHARE = [0.25] * 7 + [0.2, 0.5 / 3]    # of the current capacity, by level 1..9
 TREASURY_TIME = [2 * 60, 5 * 60, 15 * 60, 40 * 60, 90 * 60, 3 * 3600, 4 * 3600, 5 * 3600, 6 * 3600]
 # What each treasury level asks for (L -> L+1, index 0 = 1 -> 2).
 TREASURY_NEEDS = [
@@ -155,7 +159,7 @@ STUDY = {
         ('金库Ⅳ', 3, 10, ['金库'], 3, [(1, '金库Ⅲ', 0), (3, '金库', 8)], 4 * 3600),
     ],
 }
-STUDY_PRICE_SHARE = 0.2     # of the capacity at the treasury level the item is sure to have
+STUDY_PRICE_SHARE = 0.2 / 3     # of the capacity at the treasury level the item is sure to have
 
 # Building ranks that wait for research (rank r -> r+1, index 0 = 1 -> 2).
 RANK_STUDY = {
@@ -188,10 +192,18 @@ TASK_MONEY_MINUTES = 1.5                    # a money task pays this many minute
 TASK_DIAMONDS = {'build': 10, 'rank': 8, 'treasury': 6, 'item': 3}
 
 # Regular play used by the pacing simulation: (start hour, minutes) per day.
-FIRST_DAY = [(9, 120), (19, 30)]
-OTHER_DAYS = [(8, 30), (13, 30), (20, 30)]
+FIRST_DAY = [(8, 30), (14, 30), (20, 30)]        # as the player bot checks the pacing targets
+OTHER_DAYS = [(8, 30), (14, 30), (20, 30)]
 DAYS = 7
-WALK_SECONDS = 30           # a guest's walking between the buildings and the bus
+# The guest flow on the map, measured with `resort sim` ("Time a station is held", new game and
+# --preset max): a bus holds its bay for BAY_SECONDS (reversing in, letting its guests out, their
+# walk to the first and from the last building, driving out) plus, per built service, the walk to
+# it and its guests' turns at its stations; a turn is the service time plus STATION_EXTRA (walking
+# to the station, changing clothes).
+BAY_SECONDS = {'停车场1': 25, '停车场2': 43}
+WALK_SECONDS = {'前厅': 10, '淋浴室': 10, '温泉': 22, '按摩室': 23, '火锅温泉': 22}
+STATION_EXTRA = {'前厅': 1.5, '淋浴室': 5.0, '温泉': 0.5, '按摩室': 5.0, '火锅温泉': 0.5}
+SESSION_WARMUP = 90         # income lost at each start while the empty map fills (first buses, first turns)
 
 
 # Pacing targets, checked by the player bot (`resort autoplay --check`): written to

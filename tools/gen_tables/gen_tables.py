@@ -23,6 +23,7 @@ import check  # noqa: E402
 import design as D  # noqa: E402
 import sim  # noqa: E402
 import texts  # noqa: E402
+import tuning  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 CONTENT = os.path.join(ROOT, 'content')
@@ -55,7 +56,7 @@ def make():
     t = build.tables_without_tasks()
     t['KivPay'] = build.kivpay_rows()
     t['Staff'] = build.staff_rows()
-    first = sim.World(t, builders=REGULAR_BUILDERS, researchers=REGULAR_BUILDERS, log_income=True).run()
+    first = sim.World(t, builders=REGULAR_BUILDERS, researchers=REGULAR_BUILDERS, log_income=True).run(days=30)
     t['Task'] = build.task_rows(first.events, lambda x: lookup(first.income_log, x, 2),
                                 lambda x: lookup(first.income_log, x, 4), t)
     t['Localization'] = texts.localization(t)
@@ -122,6 +123,29 @@ def balance_md(t, runs):
     add('| every building at its top rank | by day %d of three 30-minute sessions a day |' % D.PACING_TARGETS['EveryBuildingTopRankDays'])
     add('| longest stretch with nothing affordable that the strategy wants | %d min |' % D.PACING_TARGETS['LongestDryStretchMinutes'])
     add('')
+    add('### Measured before and after the last tuning')
+    add('')
+    add('The player bot on the real game, three 30-minute sessions a day for 7 days (recorded in `tools/gen_tables/tuning.py`).')
+    add('Before: %s. After: %s.' % (tuning.BEFORE, tuning.AFTER))
+    add('')
+    add('| seed | ads | first new building after the tutorial | every building built | every building at its top rank | longest dry stretch |')
+    add('|---|---|---|---|---|---|')
+    for ads in (True, False):
+        for seed in (1, 2, 3):
+            before, after = tuning.RUNS['before'][(seed, ads)], tuning.RUNS['after'][(seed, ads)]
+            add('| %d | %s | %s |' % (seed, 'on' if ads else 'off', ' | '.join('%s -> %s' % ba for ba in zip(before, after))))
+    add('')
+    add('### The model against the real game')
+    add('')
+    add('The guest flow of the model at four states the player bot played to (recorded in `tools/gen_tables/tuning.py`; `tools/gen_tables/compare.py` makes both comparisons).')
+    add('')
+    add('| state | income / min in the game | in the model | a bay of lot 1 held in the game | in the model |')
+    add('|---|---|---|---|---|')
+    for state, real, model, bay, bay_model in tuning.CALIBRATION:
+        add('| %s | %s | %s (%+.0f %%) | %d s | %d s |' % (state, fmt_money(real), fmt_money(model), (model / real - 1) * 100, bay, bay_model))
+    add('')
+    add('Over a week the model\'s player keeps within about 20 % of the bot\'s income at the same play time; at the same treasury level it earns up to a third more from level 9 on, having raised more of the hot-pot spring by then.')
+    add('')
     add('## Rules of the model')
     add('')
     add('| quantity | value |')
@@ -129,14 +153,17 @@ def balance_md(t, runs):
     add('| start | money %d, diamonds %d; lobby, parking lot 1, treasury and pier at level 1 |' % (D.START_MONEY, D.START_DIAMONDS))
     add('| revenue per service | trunc(B2 x ((I1 + 10 L + S - 10) / 100 + 1)) |')
     add('| service time | trunc(B0 x (1 - I2 / 100)) s; a car park sends a bus every B0 x (1 - I2/100) s |')
-    add('| guest flow | %d guests per bus, at most one bus every %g s; a bus keeps its bay for the whole visit (%d s walking + every service + 2 s per station) |'
-        % (D.GUESTS_PER_BUS, D.DISPENSER_PERIOD, D.WALK_SECONDS))
+    add('| guest flow (measured on the map) | %d guests per bus, at most one bus every %g s; a bus keeps its bay for the whole visit: %s s at the lot, then per built service the walk to it (%s s) and its guests\' turns, one after another where the stations are fewer than the guests; a turn is the service time plus %s s |'
+        % (D.GUESTS_PER_BUS, D.DISPENSER_PERIOD, ' / '.join('%g' % D.BAY_SECONDS[x] for x in D.LOTS),
+           ', '.join('%s %g' % (x, D.WALK_SECONDS[x]) for x in D.SERVICES),
+           ', '.join('%s %g' % (x, D.STATION_EXTRA[x]) for x in D.SERVICES)))
+    add('| a session | no income for the first %d s after the game opens: the empty map fills (first buses, first turns) |' % D.SESSION_WARMUP)
     add('| stations | 1 + levels of the building\'s type 3 items (lobby: %d desk) |' % D.LOBBY_DESKS)
     add('| queue | lobby 3 + queue items (max 8 of 8 points); others = level (massage room stops at rank 4: 4 points) |')
     plan = lambda sessions: ', '.join('%02d:00 for %d min' % (h, m) for h, m in sessions)
     add('| regular play | day 1: %s; days 2-%d: %s; timers run while the game is closed, income does not |'
         % (plan(D.FIRST_DAY), D.DAYS, plan(D.OTHER_DAYS)))
-    add('| simulated player | buys new buildings and treasury levels first, saves for them from %d %% of the price, then research, ranks, and the cheapest item; skips waits of at most 2 diamonds; collects tasks and chests; %d builders and %d researchers (one free extra each from the busy pop-up) |'
+    add('| simulated player | plays as the player bot: the cheapest of the new buildings, treasury levels, ranks and research first, saving for one from %d %% of its price, else the cheapest item, one purchase every few seconds; finishes a build with diamonds when that costs at most 2; collects tasks and chests; %d builders and %d researchers (one free extra each from the busy pop-up); no ads |'
         % (sim.SAVE_FROM * 100, REGULAR_BUILDERS, REGULAR_BUILDERS))
     add('')
 
@@ -205,7 +232,7 @@ def balance_md(t, runs):
     add('|---|---|')
     add('| income / min | %s |' % fmt_money(income))
     add('| a bus holds its bay | %d s |' % round(hold))
-    add('| of which the guests walk | %d s |' % round(D.WALK_SECONDS))
+    add('| of which the guests walk | %d s |' % round(D.BAY_SECONDS[D.LOTS[0]] + sum(D.WALK_SECONDS.values())))
     add('| buses parked / min | %.2f |' % buses)
     add('')
 

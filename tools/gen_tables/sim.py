@@ -2,22 +2,36 @@
 
 The model follows the game's formulas (revenue, duration, item bonuses,
 treasury cap, requirements, builders, researchers, stored timers) and a
-simple guest flow: each built car park sends a bus every B0 x speed factor
-seconds, the dispenser releases at most one bus every 4 s, a bus holds its
-parking bay for the whole visit of its 3 guests, and every station serves one
-guest per (Duration + 2) s.  Income only flows while the game is open; build
-and research timers also run while it is closed.
+guest flow measured on the map: each built car park sends a bus every B0 x
+speed factor seconds, the dispenser releases at most one bus every 4 s, a bus
+holds its parking bay for the whole visit of its 3 guests (walking, and their
+turns at each building one after another where the stations are fewer than the
+guests), and every station serves one guest per (Duration + its extra) s;
+guests who find a building's stations and queue full skip it.  Income only
+flows while the game is open, less the first moments while the map fills;
+build and research timers also run while it is closed.  The player makes the
+player bot's choices (`resort autoplay`), so that the two can be compared.
 """
 
 import math
 
 import design as D
 
-STATION_OVERHEAD = 2.0     # walking to and from a station
-PARK_OVERHEAD = 10.0       # reversing in and driving out
-DECIDE_EVERY = 2           # seconds between two looks at the shop
+DECIDE_EVERY = 4           # seconds between two looks at the shop (a purchase takes a few taps)
 SAVE_FROM = 0.3            # share of a goal's price from which the player saves for it
-PRIORITY = {'build': 0, 'treasury': 1, 'study': 2, 'rank': 3}
+
+
+def blocking(arrivals, turn, stations, places):
+    """Share of guests (arriving at `arrivals` a second) who find all `places` (stations and queue)
+    taken, each station serving one per `turn` seconds: the M/M/c/K queue."""
+    a = arrivals * turn
+    if a <= 0:
+        return 0.0
+    p, terms = 1.0, [1.0]
+    for n in range(1, places + 1):
+        p *= a / min(n, stations)
+        terms.append(p)
+    return terms[-1] / sum(terms)
 
 
 def trunc(x):
@@ -105,16 +119,33 @@ class World:
         return False
 
     # ---- guest flow ----
+    def turn(self, s):
+        """Seconds one guest holds a station of s."""
+        return self.duration(s) + D.STATION_EXTRA[s]
+
+    def bay_hold(self, lot):
+        """Seconds a bus of lot holds its bay: its guests walk and take their turns together, so at a
+        building with fewer stations than guests the last one waits for the others' turns."""
+        g = D.GUESTS_PER_BUS
+        hold = D.BAY_SECONDS[lot]
+        spacing = 0.0
+        for s in D.SERVICES:
+            if self.level[s] == 0:
+                continue
+            st = self.stations(s)
+            hold += D.WALK_SECONDS[s] + self.turn(s)
+            if st < g:
+                spacing = max(spacing, self.turn(s) * (math.ceil(g / st) - 1) / (g - 1))
+        return hold + (g - 1) * spacing
+
     def income(self):
         if self._income is not None:
             return self._income
-        built = [s for s in D.SERVICES if self.level[s] > 0]
-        visit = D.WALK_SECONDS + 1.3 + sum(self.duration(s) + STATION_OVERHEAD for s in built)
         buses = {}
         for lot in D.LOTS:
             if self.level[lot] > 0:
                 produce = 60 / (self.b[lot]['BaseValue'][0] * self.speed(lot))
-                park = self.stations(lot) * 60 / (visit + PARK_OVERHEAD)
+                park = self.stations(lot) * 60 / self.bay_hold(lot)
                 buses[lot] = min(produce, park)
         total = sum(buses.values())
         cap = 60 / D.DISPENSER_PERIOD
@@ -129,9 +160,14 @@ class World:
                 if s == '淋浴室':
                     flow = 0
                 continue
-            served = min(flow, self.stations(s) * 60 / (self.duration(s) + STATION_OVERHEAD))
+            served = min(flow, self.stations(s) * 60 / self.turn(s))
             if s in ('前厅', '淋浴室'):
                 flow = served            # nobody goes on without check-in and a shower
+            else:
+                # Guests who find the stations and the queue (as long as the level) full skip the
+                # building: a loss queue, and a bus's guests come together.
+                c, k = self.stations(s), self.stations(s) + self.level[s]
+                served = flow * (1 - blocking(flow / 60, self.turn(s), c, k)) * min(1.0, k / D.GUESTS_PER_BUS)
             rate[s] = served
         money = sum(rate[s] * self.revenue(s) for s in rate)
         back = rate.get('淋浴室', rate.get('前厅', 0)) / D.GUESTS_PER_BUS
@@ -157,13 +193,11 @@ class World:
                 elif st['StudyType'] == 4:
                     self.rev_buff[b] += st['Value']
         self._income = None
-        built = [s for s in D.SERVICES if self.level[s] > 0]
-        hold = D.WALK_SECONDS + 1.3 + sum(self.duration(s) + STATION_OVERHEAD for s in built) + PARK_OVERHEAD
         buses = 0.0
         for lot in D.LOTS:
             produce = 60 / (self.b[lot]['BaseValue'][0] * self.speed(lot))
-            buses += min(produce, self.stations(lot) * 60 / hold)
-        return self.income(), hold, min(buses, 60 / D.DISPENSER_PERIOD)
+            buses += min(produce, self.stations(lot) * 60 / self.bay_hold(lot))
+        return self.income(), self.bay_hold(D.LOTS[0]), min(buses, 60 / D.DISPENSER_PERIOD)
 
     def add_money(self, v):
         cap = self.capacity()
@@ -276,12 +310,6 @@ class World:
                 self.diamonds -= cost
                 self.diamonds_used += cost
                 self.building[b] = self.wall
-        for s, end in list(self.studying.items()):
-            cost = self.skip_cost(end)
-            if cost <= 2 and self.diamonds >= cost + 5:
-                self.diamonds -= cost
-                self.diamonds_used += cost
-                self.studying[s] = self.wall
         self.complete_due()
 
     def collect_tasks(self):
@@ -311,24 +339,19 @@ class World:
                 return
 
     def decide(self):
+        """One look at the shop, as the player bot plays: the cheapest of the new buildings,
+        treasury levels, ranks and research first, saving for one from SAVE_FROM of its price when
+        the treasury can hold it; else the cheapest item.  One purchase per look."""
         self.collect_tasks()
-        while True:
-            structural, items = self.candidates()
-            goals = [c for c in structural if c[1] in ('build', 'treasury') and c[0] > self.money]
-            structural = [c for c in structural if c[0] <= self.money]
-            if any(c[1] in ('build', 'treasury') for c in structural):
-                structural = [c for c in structural if c[1] in ('build', 'treasury')]
-            elif goals and self.money >= SAVE_FROM * min(goals)[0]:
-                break           # close to the next building or treasury level: save for it
-            if structural:
-                # New buildings first, then the treasury, research and ranks.
-                self.buy(*min(structural, key=lambda c: (PRIORITY[c[1]], c[0])))
+        structural, items = self.candidates()
+        for price, kind, what in sorted(structural) + sorted(items):
+            if kind != 'item' and price <= self.capacity() and self.money < price:
+                if self.money >= SAVE_FROM * price:
+                    break
                 continue
-            items = [c for c in items if c[0] <= self.money]
-            if items:
-                self.buy(*min(items))
-                continue
-            break
+            if self.money >= price:
+                self.buy(price, kind, what)
+                break
         self.use_diamonds()
 
     def all_max(self):
@@ -354,7 +377,8 @@ class World:
             while self.wall < end:
                 if t % DECIDE_EVERY == 0:
                     self.decide()
-                self.add_money(self.income() / 60)
+                if t >= D.SESSION_WARMUP:
+                    self.add_money(self.income() / 60)
                 if self.income_log is not None and t % 60 == 0:
                     self.income_log.append((self.active, self.wall, self.income(), self.money, self.capacity()))
                 self.wall += 1

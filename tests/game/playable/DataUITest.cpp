@@ -39,8 +39,8 @@ struct DataUITest : PlayableTest {
 };
 
 TEST_F(DataUITest, NumbersReadAsFreeOverTotalAndTheMoneyBarFollowsTheTreasury) {
-  ASSERT_DOUBLE_EQ(dm()->CurCapacity(), 5000);  // the treasury at level 1
-  dm()->SetMoney(2500);
+  ASSERT_DOUBLE_EQ(dm()->CurCapacity(), 15000);  // the treasury at level 1
+  dm()->SetMoney(7500);
   dm()->SetDiamond(1234);
   dm()->SetWorkerNum(5);
   auto* map = MapManager::Instance();
@@ -49,7 +49,7 @@ TEST_F(DataUITest, NumbersReadAsFreeOverTotalAndTheMoneyBarFollowsTheTreasury) {
   dm()->SetResearcherNum(0);
   Refresh();
 
-  EXPECT_EQ(TextOf("Text_MoneyNumber"), Util::NumDispose(2500));
+  EXPECT_EQ(TextOf("Text_MoneyNumber"), Util::NumDispose(7500));
   EXPECT_FLOAT_EQ(widgets::Get<engine::ui::Image>(UIRoot(), "Image_MoneyProgress")->fillAmount, 0.5f);
   EXPECT_EQ(TextOf("Text_DiamonNumber"), Util::NumDispose(1234));
   EXPECT_EQ(TextOf("Text_WorkerNumber"), "3/5");
@@ -58,7 +58,7 @@ TEST_F(DataUITest, NumbersReadAsFreeOverTotalAndTheMoneyBarFollowsTheTreasury) {
   EXPECT_GT(dm()->AllBuildIncomeSpeed(), 0);  // the lobby earns from the start
 
   dm()->SetResearcherNum(2);
-  dm()->SetMoney(5000);
+  dm()->SetMoney(15000);
   Refresh();
   EXPECT_EQ(TextOf("Text_StudyNumber"), "2/2");
   EXPECT_FLOAT_EQ(widgets::Get<engine::ui::Image>(UIRoot(), "Image_MoneyProgress")->fillAmount, 1.0f);

@@ -78,8 +78,8 @@ TEST_F(GrowthPlayThroughTest, TreasuryBusyBuildersHotSpringAndResearch) {
 
   // The treasury one level up: the capacity grows once its builder is done.
   TapWorld(BuildingID::金库, "Text_NowCap");
-  EXPECT_EQ(TextOf("Text_NowCap"), "5K");
-  EXPECT_EQ(TextOf("Text_NextCapacityNum"), "15K");
+  EXPECT_EQ(TextOf("Text_NowCap"), "15K");
+  EXPECT_EQ(TextOf("Text_NextCapacityNum"), "45K");
   TapIn("Page_Treasury", "Btn_RankCanUp");
   EXPECT_TRUE(Visible("Transform_CanUpWaitTime"));
   EXPECT_EQ(TextOf("Text_WorkerNumber"), "0/1");
@@ -107,7 +107,7 @@ TEST_F(GrowthPlayThroughTest, TreasuryBusyBuildersHotSpringAndResearch) {
   EXPECT_FALSE(UIManager::Instance()->IsOpen("Page_UnLockBuilding"));
   EXPECT_EQ(B(BuildingID::温泉)->Level(), 1);
   EXPECT_EQ(B(BuildingID::金库)->Level(), 2);
-  EXPECT_DOUBLE_EQ(dm->CurCapacity(), 15000);
+  EXPECT_DOUBLE_EQ(dm->CurCapacity(), 45000);
   EXPECT_EQ(TextOf("Text_WorkerNumber"), "2/2");
   EXPECT_NE(TextOf("Text_IcomeSpeed"), incomeBefore);
 

@@ -11,6 +11,7 @@
 #include "game/core/Util.h"
 #include "game/core/PoolManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/TaskData.h"
 #include "game/data/UserData.h"
 #include "game/progression/TaskAutoPlayer.h"
 #include "game/progression/TaskManager.h"
@@ -288,7 +289,7 @@ TEST_F(TaskTest, RowsShowGoOrCollectAndTheirRewardIcon) {
   };
   const Case cases[] = {
       {0, Page_TaskItem::kCollect, true, "Image_RewardDiamond"},
-      {1, Page_TaskItem::kGo, false, "Image_RewardMoney"},
+      {1, Page_TaskItem::kGo, false, "Image_RewardDiamond"},
       {2, Page_TaskItem::kGo, false, "Image_RewardMoney"},
   };
   for (const auto& c : cases) {
@@ -320,10 +321,9 @@ TEST_F(TaskTest, TheBadgeShowsWhileATaskCanBeCollected) {
   EXPECT_EQ(TextOf("Text_SmallTip"), "1/3");
   EXPECT_FALSE(badge());
   EXPECT_EQ(TextOf("Text_DiamonNumber"), Util::NumDispose(diamonds + 10)) << "the reward lands on the counter";
-  dm()->GetBuildingItemData(std::string_view("停车场1效率1"))->DoLevelUp();
-  EXPECT_FALSE(badge());  // 1 of 3
-  dm()->GetBuildingItemData(std::string_view("停车场1效率1"))->DoLevelUp();
-  dm()->GetBuildingItemData(std::string_view("停车场1效率1"))->DoLevelUp();
+  dm()->GetBuildingItemData(std::string_view("停车场1单价1"))->DoLevelUp();
+  EXPECT_FALSE(badge());  // 1 of 5
+  for (int i = 0; i < 4; ++i) dm()->GetBuildingItemData(std::string_view("停车场1单价1"))->DoLevelUp();
   EXPECT_TRUE(badge());
 }
 
@@ -422,27 +422,35 @@ TEST_F(TaskTest, DuringTheFirstTutorialARowReportsStep18AndClosesThePanel) {
   EXPECT_TRUE(dm()->GetTaskData(std::string_view("task_1"))->IsCompleted());
 }
 
-// A whole stage through the widgets: go to the car park, level its items there, come back, collect
-// each reward, open the chest.
+// A whole stage through the widgets: go to the hot spring and build it, go to the car park and
+// level its item there, come back, collect each reward, open the chest.
 TEST_F(TaskTest, AStagePlayedThroughTheWidgets) {
   Launch();
   dm()->GetBuildingData(std::string_view("淋浴室"))->SetLevel(1);
-  dm()->SetMoney(1500);
+  dm()->SetMoney(3500);
   ASSERT_NE(OpenFromHud(), nullptr);
   const double diamonds = dm()->Diamond();
   Tap("Btn_Collect");  // the shower room's 10 diamonds
   EXPECT_DOUBLE_EQ(dm()->Diamond(), diamonds + 10);
 
-  Tap("Btn_Go");  // parking fee to level 5
+  Tap("Btn_Go");  // build the hot spring
   EXPECT_EQ(Panel(), nullptr) << "the task panel closes at once";
+  ASSERT_TRUE(WaitFor("Page_UnLockBuilding"));
+  Run(0.5);
+  Tap("Button_BuildingUnLock");
+  Run(0.5);
+  Tap("Btn_Close");
+  Run(125);  // the build takes two minutes
+  EXPECT_EQ(Building("温泉")->Data()->Level(), 1);
+
+  ASSERT_NE(OpenFromHud(), nullptr);
+  Tap("Btn_Go");  // parking fee to level 5
   ASSERT_TRUE(WaitFor("Page_LevelUp"));
   Run(0.5);
   auto* levelUp = UIManager::Instance()->GetUI<Page_LevelUp>();
   ASSERT_EQ(levelUp->Building(), Building("停车场1"));
   for (int i = 0; i < 5; ++i) Tap("Button_LevelUp");
-  for (int i = 0; i < 3; ++i) Tap("Button_LevelUp");  // the first item is at its top: the next row's
   EXPECT_EQ(dm()->GetBuildingItemData(std::string_view("停车场1单价1"))->Level(), 5);
-  EXPECT_EQ(dm()->GetBuildingItemData(std::string_view("停车场1效率1"))->Level(), 3);
   Run(2);
   Tap("Btn_Close");
   Run(2);
@@ -451,14 +459,14 @@ TEST_F(TaskTest, AStagePlayedThroughTheWidgets) {
   ASSERT_NE(OpenFromHud(), nullptr);
   EXPECT_EQ(RowIDs(), (std::vector<std::string>{"task_2", "task_3"}));
   const double money = dm()->Money();
+  Tap("Btn_Collect");  // the hot spring's 10 diamonds
   Tap("Btn_Collect");
   EXPECT_GE(dm()->Money(), money + 69);
-  Tap("Btn_Collect");
   EXPECT_TRUE(RowIDs().empty());
   EXPECT_EQ(TextOf("Text_SmallTip"), "3/3");
   Tap("BaoXiang");
   Run(3);
-  EXPECT_DOUBLE_EQ(dm()->Diamond(), diamonds + 20);
+  EXPECT_DOUBLE_EQ(dm()->Diamond(), diamonds + 30);
   EXPECT_EQ(RowIDs(), StageIDs(2));
   EXPECT_EQ(tasks()->CurStateID(), 2);
 }
@@ -471,12 +479,17 @@ TEST_F(TaskTest, TheStandInPlayerTakesReadyTasksAndOpensChestsAndSaysWhen) {
   player.Step(10);
   EXPECT_TRUE(player.Finished().empty());
   EXPECT_EQ(player.TasksTaken(), 0);
-  // Stages 1 and 2 reached at once; stage 3 half way.
-  dm()->GetBuildingData(std::string_view("淋浴室"))->SetLevel(1);
-  for (const char* item : {"停车场1单价1", "前厅单价1"}) dm()->GetBuildingItemData(std::string_view(item))->SetLevel(5);
-  for (const char* item : {"停车场1效率1", "前厅效率1"}) dm()->GetBuildingItemData(std::string_view(item))->SetLevel(3);
-  dm()->GetBuildingItemData(std::string_view("停车场1停车位2"))->SetLevel(1);
-  const double diamonds = dm()->Diamond();
+  // Every goal of stages 1 and 2 reached at once (the generator orders the goals).
+  for (const auto& task : dm()->GetAllTaskData()) {
+    if (task->StateID > 2) continue;
+    if (task->Type == 3)
+      dm()->GetBuildingItemData(std::string_view(task->TargetID))->SetLevel(task->NeedCount);
+    else
+      dm()->GetBuildingData(std::string_view(task->TargetID))->SetLevel(task->NeedCount);
+  }
+  double diamonds = dm()->Diamond();
+  for (const auto& task : dm()->GetAllTaskData())
+    if (task->StateID <= 2 && task->RewardType != 1) diamonds += task->Reward;
   player.Step(10.5);  // too soon after the last look
   EXPECT_EQ(player.TasksTaken(), 0);
   player.Step(75);
@@ -487,7 +500,7 @@ TEST_F(TaskTest, TheStandInPlayerTakesReadyTasksAndOpensChestsAndSaysWhen) {
   EXPECT_EQ(player.TasksTaken(), 6);
   EXPECT_EQ(tasks()->CurStateID(), 3);
   EXPECT_EQ(world.store().GetInt(UserData::TaskStateID, 0), 3);
-  EXPECT_DOUBLE_EQ(dm()->Diamond(), diamonds + 10 + 2 * TaskManager::kChestDiamonds);
+  EXPECT_DOUBLE_EQ(dm()->Diamond(), diamonds + 2 * TaskManager::kChestDiamonds);
   const std::string summary = player.Summary();
   EXPECT_NE(summary.find("stage reached      3, 6 tasks taken, 2 chests opened"), std::string::npos) << summary;
   EXPECT_NE(summary.find("stage 1  finished  at 1 min 15 s"), std::string::npos) << summary;

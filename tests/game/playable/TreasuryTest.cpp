@@ -96,8 +96,8 @@ TEST_F(TreasuryTest, RaisingALevelTakesMoneyAndABuilderAndRaisesTheCapacity) {
   ASSERT_NE(TapTreasury(), nullptr);
   ASSERT_EQ(Panel()->state, TreasuryState::CanUp);
   EXPECT_EQ(TextOf("Text_CanUpCostMoney"), Util::NumDispose(3800));
-  EXPECT_EQ(TextOf("Text_NowCap"), "5K");
-  EXPECT_EQ(TextOf("Text_NextCapacityNum"), "15K");
+  EXPECT_EQ(TextOf("Text_NowCap"), "15K");
+  EXPECT_EQ(TextOf("Text_NextCapacityNum"), "45K");
   Tap("Btn_RankCanUp");  // 3000 is not enough: the money tip, nothing spent
   EXPECT_EQ(TipsManager::Instance()->_txtMsg->GetText(), Loc("钱不够了"));
   EXPECT_FALSE(Treasury()->Data()->InBuilding());
@@ -111,8 +111,8 @@ TEST_F(TreasuryTest, RaisingALevelTakesMoneyAndABuilderAndRaisesTheCapacity) {
   EXPECT_FALSE(Visible("Btn_RankCanUp"));
   Run(Treasury()->Data()->CurBuildTime() + 2);
   EXPECT_EQ(Treasury()->Level(), 2);
-  EXPECT_DOUBLE_EQ(dm()->CurCapacity(), 15000);
-  EXPECT_EQ(TextOf("Text_NowCap"), "15K");
+  EXPECT_DOUBLE_EQ(dm()->CurCapacity(), 45000);
+  EXPECT_EQ(TextOf("Text_NowCap"), "45K");
   EXPECT_EQ(TextOf("Text_Now2NextLevelCantUp"), "Level2 > Level3");  // the hot spring is not built
 }
 
@@ -133,7 +133,7 @@ TEST_F(TreasuryTest, FinishNowAt150SecondsCostsThreeDiamonds) {
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 2);
   EXPECT_EQ(data->Level(), 3);
   EXPECT_FALSE(Visible("Transform_CanUpWaitTime"));
-  EXPECT_EQ(TextOf("Text_NowCap"), "40K");
+  EXPECT_EQ(TextOf("Text_NowCap"), "120K");
 }
 
 TEST_F(TreasuryTest, BuildingRequirementsLeadToThatBuildingsPanel) {

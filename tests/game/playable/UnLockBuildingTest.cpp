@@ -109,19 +109,19 @@ TEST_F(UnLockTest, ShowsTheBuildOfferOrTheFirstUnmetRequirement) {
 
 TEST_F(UnLockTest, BuildsWithABuilderCountsDownSurvivesReopeningAndSkipsForDiamonds) {
   Launch();
-  dm()->SetMoney(3000);
+  dm()->SetMoney(1500);
   dm()->SetDiamond(10);
   ASSERT_NE(TapBuilding(BuildingID::温泉), nullptr);
-  Tap("Button_BuildingUnLock");  // 4000 is too much
+  Tap("Button_BuildingUnLock");  // 2000 is too much
   EXPECT_EQ(TipText(), Loc("钱不够了"));
-  EXPECT_DOUBLE_EQ(dm()->Money(), 3000);
+  EXPECT_DOUBLE_EQ(dm()->Money(), 1500);
   EXPECT_FALSE(Building(BuildingID::温泉)->Data()->InBuilding());
 
   dm()->SetMoney(5000);
   Tap("Button_BuildingUnLock");
   BuildingData* spring = Building(BuildingID::温泉)->Data();
   ASSERT_TRUE(spring->InBuilding());
-  EXPECT_DOUBLE_EQ(dm()->Money(), 1000);
+  EXPECT_DOUBLE_EQ(dm()->Money(), 3000);
   EXPECT_EQ(MapManager::Instance()->BuildingList().size(), 1u);
   EXPECT_EQ(Panel()->ShownBlock(), Page_UnLockBuilding::kCountdownBlock);
   EXPECT_TRUE(GameDataManager::Instance()->GetBool(Page_UnLockBuilding::StateKey(*Building(BuildingID::温泉))));
@@ -129,18 +129,18 @@ TEST_F(UnLockTest, BuildsWithABuilderCountsDownSurvivesReopeningAndSkipsForDiamo
   Tap("Btn_Close");
   Run(1);
   EXPECT_EQ(Panel(), nullptr);
-  RunUntilLeft(*spring, 125);  // of the 180 s build
-  ASSERT_EQ(spring->RemainingTime(), 125);
+  RunUntilLeft(*spring, 100);  // of the 120 s build
+  ASSERT_EQ(spring->RemainingTime(), 100);
   ASSERT_NE(TapBuilding(BuildingID::温泉), nullptr);
   EXPECT_EQ(Panel()->ShownBlock(), Page_UnLockBuilding::kCountdownBlock);
   EXPECT_EQ(TextOf("TimerText"), Util::Second2Times(spring->RemainingTime()));
   EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), std::to_string(Util::Second2Diamond(spring->RemainingTime())));
-  RunUntilLeft(*spring, 119);
-  EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "2");
+  RunUntilLeft(*spring, 59);
+  EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "1");
 
   Tap("Button_BuildingSkip");
   Run(1);
-  EXPECT_DOUBLE_EQ(dm()->Diamond(), 8);
+  EXPECT_DOUBLE_EQ(dm()->Diamond(), 9);
   EXPECT_EQ(spring->Level(), 1);
   EXPECT_FALSE(spring->InBuilding());
   EXPECT_TRUE(MapManager::Instance()->BuildingList().empty());
@@ -154,16 +154,16 @@ TEST_F(UnLockTest, SkipPriceIsOneDiamondPerStartedMinute) {
   ASSERT_NE(TapBuilding(BuildingID::温泉), nullptr);
   Tap("Button_BuildingUnLock");
   BuildingData* spring = Building(BuildingID::温泉)->Data();
-  RunUntilLeft(*spring, 125);
-  ASSERT_EQ(spring->RemainingTime(), 125);
-  EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "3");
-  EXPECT_EQ(Panel()->diamondAmount, 3);
-  dm()->SetDiamond(2);
+  RunUntilLeft(*spring, 65);  // into the second minute, and still there after the offer below
+  ASSERT_EQ(spring->RemainingTime(), 65);
+  EXPECT_EQ(TextOf("Text_SkipDiamondAmount"), "2");
+  EXPECT_EQ(Panel()->diamondAmount, 2);
+  dm()->SetDiamond(1);
   Tap("Button_BuildingSkip");  // too few: the diamond offer, nothing spent
   CloseDiamondOffer();
   EXPECT_TRUE(spring->InBuilding());
-  EXPECT_DOUBLE_EQ(dm()->Diamond(), 2);
-  dm()->SetDiamond(3);
+  EXPECT_DOUBLE_EQ(dm()->Diamond(), 1);
+  dm()->SetDiamond(2);
   Tap("Button_BuildingSkip");
   EXPECT_DOUBLE_EQ(dm()->Diamond(), 0);
   EXPECT_EQ(spring->Level(), 1);
@@ -207,7 +207,7 @@ TEST_F(UnLockTest, AllBuildersBusyOpensThePopupThatHiresOneMore) {
   world.Step();
   ASSERT_NE(Busy(), nullptr);
   EXPECT_FALSE(Building(BuildingID::停车场2)->Data()->InBuilding());
-  EXPECT_DOUBLE_EQ(dm()->Money(), 50000 - 4000);
+  EXPECT_DOUBLE_EQ(dm()->Money(), 50000 - 2000);
   Run(0.8);
   EXPECT_EQ(TextOf("Text_BuildingMsg"), Loc("温泉"));
   EXPECT_TRUE(Visible("Text_BuildersBusy"));

@@ -44,6 +44,24 @@ TEST(AutoplayRun, BadSessionPatternsAndAStoreInMemoryAreRefusedWithAClearMessage
   const auto r = reliability::Run({reliability::ResortBinary(), "--store", ":memory:", "autoplay"}, 30);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find(":memory:"), std::string::npos) << r.err;
+  // An earlier run to compare with is checked before a minute is played.
+  reliability::ScratchDir dir("autoplay-baseline");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--baseline", dir.File("earlier")}, "--baseline needs --report"},
+      {{"--baseline", dir.File("earlier"), "--report", dir.File("now")}, "has no milestones.md"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{reliability::ResortBinary(), "autoplay"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = reliability::Run(args, 30);
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("now")));
+  }
 }
 
 }  // namespace

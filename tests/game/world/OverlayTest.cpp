@@ -112,12 +112,12 @@ TEST_F(OverlayTest, ACountdownWithNoTimeLeftCompletesOnItsFirstLateFrame) {
 
 TEST_F(OverlayTest, ACountdownShowsProgressAndTimeLeft) {
   BuildingBase* spring = MapManager::Instance()->GetBuilding(BuildingID::温泉);
-  ASSERT_TRUE(spring->DoBuild(false));  // 180 s
-  world.RunSeconds(61);
+  ASSERT_TRUE(spring->DoBuild(false));  // 120 s
+  world.RunSeconds(41);
   world.Step();
   UICdItem* bubble = spring->CdItem();
-  EXPECT_EQ(bubble->_txtTimes->GetText(), "1m59s");
-  EXPECT_NEAR(bubble->_imgProgress->fillAmount, 61.0f / 180.0f, 0.01f);
+  EXPECT_EQ(bubble->_txtTimes->GetText(), "1m19s");
+  EXPECT_NEAR(bubble->_imgProgress->fillAmount, 41.0f / 120.0f, 0.01f);
 }
 
 TEST_F(OverlayTest, TheBuildHintFollowsMoneyRequirementsAndBays) {
