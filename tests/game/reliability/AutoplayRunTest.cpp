@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "Reliability.h"
 
 namespace {
@@ -31,6 +33,27 @@ TEST(AutoplayRun, AnHourFromAnEmptyStoreWritesTheWholeReport) {
   EXPECT_EQ(r.out.find("STALLED"), std::string::npos) << r.out;
   // Charts need gnuplot, which the setup script installs.
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(report) / "money.png")) << r.err;
+}
+
+// A broken resort where guests pay nothing: without the rich man's money the bot runs dry, and
+// it says so and why instead of playing on for days.
+TEST(AutoplayRun, AResortThatEarnsNothingStallsWithTheCauseNamed) {
+  reliability::ScratchDir dir("autoplay-stall");
+  const std::filesystem::path content = dir.File("content");
+  reliability::CopyTree(RESORT_CONTENT_DIR, content);
+  const std::filesystem::path buildings = content / "JsonData" / "Building.json";
+  nlohmann::json rows = nlohmann::json::parse(ReadFile(buildings));
+  for (auto& row : rows) row["BaseValue"][2] = 0;  // the revenue of every service and car park
+  reliability::WriteFile(buildings, rows.dump());
+  const auto r = reliability::Run({reliability::ResortBinary(), "--content", content.string(), "--seed", "1", "autoplay",
+                                   "--sessions", "1x30m", "--days", "1", "--no-ads", "--quiet", "--report",
+                                   dir.File("report")},
+                                  120);
+  EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+  EXPECT_NE(r.out.find("STALLED"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no income for 15 min"), std::string::npos) << r.out;
+  // The report is still written, with the verdict in it.
+  EXPECT_NE(ReadFile(std::filesystem::path(dir.File("report")) / "milestones.md").find("no income"), std::string::npos);
 }
 
 TEST(AutoplayRun, BadSessionPatternsAndAStoreInMemoryAreRefusedWithAClearMessage) {
