@@ -525,7 +525,23 @@ void LabelRenderer::Draw(const WorldView& v) {
   v.ctx->DrawTextCentred(text, p.x, p.y, px, SurfaceColor(this, color), style, o, outlineColor);
 }
 
+bool LabelRenderer::HashLook(uint64_t* h) const {
+  HashValues(h, gameObject()->position(), offset, pixelOffset, fontSize, SurfaceColor(this, color), outline,
+             outlineColor, plateColor, platePadding, referenceOrthoSize, bold, sortingOrder, text.size());
+  HashBytes(h, text.data(), text.size());
+  return true;
+}
+
 // ---- sprite -------------------------------------------------------------------------------
+
+bool SpriteRenderer::HashLook(uint64_t* h) const {
+  const Sprite* s = Sprites::Get(sprite);
+  const auto* slot = gameObject()->GetComponent<anim::MaterialSlot>();
+  const bool gray = slot && slot->material() == "gray_mat";
+  HashValues(h, s, s ? s->id : 0u, gameObject()->position(), gameObject()->lossyScale().y, size, pixelSize,
+             SurfaceColor(this, color), offset, pivot, gray, sortingOrder);
+  return true;
+}
 
 Vec3 SpriteRenderer::SortPoint() const { return gameObject()->position() + offset; }
 

@@ -187,6 +187,7 @@ class LabelRenderer : public Drawable {
   Pass pass() const override { return Pass::Overlay; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A picture in the world, facing the screen (badges, icons over buildings).
@@ -202,6 +203,7 @@ class SpriteRenderer : public Drawable {
   Pass pass() const override { return Pass::Overlay; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 }  // namespace engine::render

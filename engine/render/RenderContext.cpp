@@ -421,19 +421,58 @@ void RenderContext::Resize(int width, int height) {
   cover_.assign(static_cast<size_t>(w_ + 2), 0.0f);
   run_.assign(static_cast<size_t>(w_ + 2), 0.0f);
   clips_.assign(1, Clip{0, 0, w_, h_});
+  window_ = clips_[0];
+  UpdatePaintClip();
   uniform_ = false;
 }
 
-void RenderContext::ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* out) const {
-  out->resize(static_cast<size_t>(w) * h);
-  for (int row = 0; row < h; ++row)
-    std::copy_n(px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x, w, out->begin() + static_cast<ptrdiff_t>(row) * w);
+PixelBox PixelBox::Union(const PixelBox& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
-void RenderContext::WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in) {
+PixelBox PixelBox::Intersect(const PixelBox& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void RenderContext::ReadRect(int x, int y, int w, int h, uint32_t* out, int stride) const {
+  for (int row = 0; row < h; ++row)
+    std::memcpy(out + static_cast<ptrdiff_t>(row) * stride, &px_[static_cast<size_t>(y + row) * w_ + x],
+                sizeof(uint32_t) * static_cast<size_t>(w));
+}
+
+void RenderContext::WriteRect(int x, int y, int w, int h, const uint32_t* in, int stride) {
   uniform_ = false;
   for (int row = 0; row < h; ++row)
-    std::copy_n(in.begin() + static_cast<ptrdiff_t>(row) * w, w, px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x);
+    std::memcpy(&px_[static_cast<size_t>(y + row) * w_ + x], in + static_cast<ptrdiff_t>(row) * stride,
+                sizeof(uint32_t) * static_cast<size_t>(w));
+}
+
+void RenderContext::SetWindow(const PixelBox& box) {
+  window_ = {std::clamp(box.x0, 0, w_), std::clamp(box.y0, 0, h_), std::clamp(box.x1, 0, w_), std::clamp(box.y1, 0, h_)};
+  UpdatePaintClip();
+}
+
+void RenderContext::ResetWindow() {
+  window_ = {0, 0, w_, h_};
+  UpdatePaintClip();
+}
+
+void RenderContext::UpdatePaintClip() {
+  const Clip& c = clips_.back();
+  paint_.x0 = std::max(c.x0, window_.x0);
+  paint_.y0 = std::max(c.y0, window_.y0);
+  paint_.x1 = std::max(paint_.x0, std::min(c.x1, window_.x1));
+  paint_.y1 = std::max(paint_.y0, std::min(c.y1, window_.y1));
+}
+
+bool RenderContext::Touch(float x0, float y0, float x1, float y1) {
+  // A pixel of margin beyond the outline's box: anti-aliasing reaches into the pixels it crosses.
+  const PixelBox b = PixelBox{FloorI(x0) - 2, FloorI(y0) - 2, CeilI(x1) + 2, CeilI(y1) + 2}.Intersect(
+      {paint_.x0, paint_.y0, paint_.x1, paint_.y1});
+  if (!b.empty()) touched_ = touched_.Union(b);
+  return measureOnly_;
 }
 
 RGBA8 RenderContext::Pixel(int x, int y) const {
@@ -445,6 +484,8 @@ RGBA8 RenderContext::Pixel(int x, int y) const {
 void RenderContext::BeginFrame(Color clear) {
   ++frame_;
   clips_.assign(1, Clip{0, 0, w_, h_});
+  window_ = clips_[0];
+  UpdatePaintClip();
   Color c = clear;
   c.a = 1;
   FillPixels(px_.data(), static_cast<int>(px_.size()), Premultiplied(c));
@@ -561,15 +602,30 @@ void RenderContext::PixelPaint(uint32_t* p, int x, int y, const Paint& paint, in
 void RenderContext::Scan(const Paint& paint) {
   if (edges_.empty()) return;
   uniform_ = false;
+  // Crossings are cut to the clip and rows are painted within the window: a row's coverage does
+  // not depend on the window.
   const Clip& clip = clips_.back();
+  const Clip& win = paint_;
   float ymin = edges_[0].y0, ymax = edges_[0].y1;
   for (const Edge& e : edges_) {
     ymin = std::min(ymin, e.y0);
     ymax = std::max(ymax, e.y1);
   }
-  const int ry0 = std::max(clip.y0, FloorI(ymin));
-  const int ry1 = std::min(clip.y1, CeilI(ymax));
-  if (ry0 >= ry1 || clip.x0 >= clip.x1) {
+  if (tracking_) {
+    float xmin = edges_[0].x0, xmax = edges_[0].x0;
+    for (const Edge& e : edges_) {
+      const float xe = e.x0 + (e.y1 - e.y0) * e.dxdy;
+      xmin = std::min({xmin, e.x0, xe});
+      xmax = std::max({xmax, e.x0, xe});
+    }
+    if (Touch(xmin, ymin, xmax, ymax)) {
+      edges_.clear();
+      return;
+    }
+  }
+  const int ry0 = std::max(win.y0, FloorI(ymin));
+  const int ry1 = std::min(win.y1, CeilI(ymax));
+  if (ry0 >= ry1 || win.x0 >= win.x1) {
     edges_.clear();
     return;
   }
@@ -655,7 +711,7 @@ void RenderContext::Scan(const Paint& paint) {
       acc += run_[x];
       const float c = acc + cover_[x];
       run_[x] = cover_[x] = 0;
-      if (x >= clip.x1) continue;
+      if (x >= win.x1 || x < win.x0) continue;
       if (c >= 0.999f) {
         if (fullStart < 0) fullStart = x;
         continue;
@@ -666,14 +722,14 @@ void RenderContext::Scan(const Paint& paint) {
       }
       if (c > 0.004f) PixelPaint(row + x, x, y, paint, std::min(255, static_cast<int>(c * 255 + 0.5f)));
     }
-    if (fullStart >= 0) paintSpan(row, y, fullStart, std::min(rowMax + 1, clip.x1));
+    if (fullStart >= 0) paintSpan(row, y, fullStart, std::min(rowMax + 1, win.x1));
     run_[rowMax + 1] = 0;
   }
   edges_.clear();
 }
 
 void RenderContext::PaintRow(int y, const Row& r, const Paint& paint) {
-  const Clip& clip = clips_.back();
+  const Clip& clip = paint_;
   uint32_t* row = &px_[static_cast<size_t>(y) * w_];
 #if RESORT_RASTER_SSE2
   if (!paint.bitmap) return SolidRow4(row, clip.x0, clip.x1, _mm_load_ps(r.a), _mm_load_ps(r.b), paint.solid);
@@ -728,7 +784,7 @@ bool RenderContext::Convex(const Vec2* p, int n) {
 
 void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   uniform_ = false;
-  const Clip& clip = clips_.back();
+  const Clip& clip = paint_;
   int top = 0, bottom = 0;
   for (int i = 1; i < n; ++i) {
     if (p[i].y < p[top].y) top = i;
@@ -737,6 +793,11 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
   const float ytop = p[top].y, ybot = p[bottom].y;
+  if (tracking_) {
+    float xmin = p[0].x, xmax = p[0].x;
+    for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
+    if (Touch(xmin, ytop, xmax, ybot)) return;
+  }
   const int ry0 = std::max(clip.y0, FloorI(ytop));
   const int ry1 = std::min(clip.y1, CeilI(ybot));
   if (ry0 >= ry1 || clip.x0 >= clip.x1) return;
@@ -934,7 +995,10 @@ void RenderContext::FillShadedCircle(Vec2 centre, float radius, Color rim, Color
 void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
   // Hair lines the cheap way: along the long axis, two pixels per step shared by distance.
   uniform_ = false;
-  const Clip& clip = clips_.back();
+  const Clip& clip = paint_;
+  if (tracking_ && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
+      Touch(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)))
+    return;
   const uint32_t src = Premultiplied(col);
   const float strength = std::clamp(width, 0.0f, 1.0f);
   const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
@@ -1154,7 +1218,8 @@ void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, floa
   // Unscaled at whole pixels (text): straight copy with blending.
   if (w == b->width && h == b->height && x == std::floor(x) && y == std::floor(y)) {
     uniform_ = false;
-    const Clip& clip = clips_.back();
+    if (tracking_ && Touch(x, y, x + w, y + h)) return;
+    const Clip& clip = paint_;
     const int ix = FloorI(x), iy = FloorI(y);
     const int x0 = std::max(ix, clip.x0), x1 = std::min(ix + b->width, clip.x1);
     const int y0 = std::max(iy, clip.y0), y1 = std::min(iy + b->height, clip.y1);
@@ -1266,10 +1331,12 @@ void RenderContext::PushClip(float x, float y, float w, float h) {
   c.y0 = std::clamp(c.y0, cur.y0, cur.y1);
   c.y1 = std::clamp(c.y1, c.y0, cur.y1);
   clips_.push_back(c);
+  UpdatePaintClip();
 }
 
 void RenderContext::PopClip() {
   if (clips_.size() > 1) clips_.pop_back();
+  UpdatePaintClip();
 }
 
 }  // namespace engine::render

@@ -34,6 +34,16 @@ struct Bitmap {
   mutable std::vector<std::unique_ptr<Bitmap>> mips_;
 };
 
+// A rectangle of whole pixels [x0, x1) x [y0, y1); empty when either side is not positive.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int64_t area() const { return empty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
+  bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  PixelBox Union(const PixelBox& o) const;
+  PixelBox Intersect(const PixelBox& o) const;
+};
+
 struct TextImage {
   const Bitmap* bitmap = nullptr;
   int width = 0, height = 0;
@@ -53,10 +63,24 @@ class RenderContext {
   const uint32_t* pixels() const { return px_.data(); }
   RGBA8 Pixel(int x, int y) const;
   void Resize(int width, int height);
-  // A rectangle of pixels out (row by row into *out) and back in, for pictures kept between
-  // frames; the rectangle must lie inside the buffer.
-  void ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* out) const;
-  void WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in);
+  // A rectangle of pixels out (row by row, `stride` pixels apart) and back in, for pictures kept
+  // between frames; the rectangle must lie inside the buffer.
+  void ReadRect(int x, int y, int w, int h, uint32_t* out, int stride) const;
+  void WriteRect(int x, int y, int w, int h, const uint32_t* in, int stride);
+
+  // Pixels outside the window are left alone, and those inside come out exactly as they would
+  // without it: a picture can be mended in a rectangle by drawing everything there again. (A
+  // clip narrows what is drawn too, but shapes are measured against it.)
+  void SetWindow(const PixelBox& box);
+  void ResetWindow();
+  // While on, every drawing call adds the pixels it may change (a box around its outline, within
+  // the clip) to touched(); measuring only, nothing is painted.
+  void TrackTouched(bool on, bool measureOnly = false) {
+    tracking_ = on;
+    measureOnly_ = on && measureOnly;
+    touched_ = {};
+  }
+  const PixelBox& touched() const { return touched_; }
 
   // Starts a frame: clears the buffer.
   void BeginFrame(Color clear);
@@ -113,6 +137,10 @@ class RenderContext {
   struct Clip {
     int x0, y0, x1, y1;
   };
+  // The clip within the window: where pixels may be written.
+  void UpdatePaintClip();
+  // Adds a box of pixels to touched(); true when nothing is to be painted.
+  bool Touch(float x0, float y0, float x1, float y1);
   struct TextEntry {
     std::string text;
     int px = 0, style = 0, outline = 0;
@@ -165,6 +193,9 @@ class RenderContext {
   bool uniform_ = false;
   uint32_t uniformColour_ = 0;
   std::vector<Clip> clips_;
+  Clip window_{0, 0, 0, 0}, paint_{0, 0, 0, 0};
+  bool tracking_ = false, measureOnly_ = false;
+  PixelBox touched_;
   std::vector<Edge> edges_;
   std::vector<Row> rows_;
   std::vector<float> cover_, run_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
@@ -71,24 +74,36 @@ void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
   cams_ = Camera::All(&scene);
   auto& cams = cams_;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  int64_t redrawn = 0;
   for (Camera* c : cams)
-    if (c->isActiveAndEnabled()) DrawCamera(scene, *c, ctx);
+    if (c->isActiveAndEnabled()) {
+      DrawCamera(scene, *c, ctx);
+      redrawn += lastRedrawn_;
+    }
+  lastRedrawn_ = redrawn;
 }
 
-bool WorldRenderer::GroundKey(const Camera& camera, const WorldView& v, uint64_t* key) const {
+bool WorldRenderer::ViewKeys(const Camera& camera, const WorldView& v, uint64_t* viewKey, uint64_t* groundKey) const {
   // Only a view that paints every one of its pixels from nothing: an opaque clear on whole pixels.
   if (!groundCache_ || !camera.clearColor || camera.backgroundColor.a < 1) return false;
   for (float e : {v.left, v.top, v.width, v.height})
     if (e != std::floor(e)) return false;
   uint64_t h = 14695981039346656037ull;
   HashValues(&h, v.camPos, v.right, v.up, v.forward, v.ppu, v.left, v.top, v.width, v.height, v.dpi, v.light,
-             camera.backgroundColor, v.ctx->width(), v.ctx->height());
+             camera.backgroundColor, camera.orthographicSize, v.ctx->width(), v.ctx->height());
+  *viewKey = h;
   for (const Item& it : ground_) {
     HashValues(&h, it.drawable);
     if (!it.drawable->HashLook(&h)) return false;
   }
-  *key = h;
+  *groundKey = h;
   return true;
+}
+
+void WorldRenderer::DrawEntry(const WorldView& v, const Entry& e) {
+  if (e.effect) DrawEffect(v, *e.effect);
+  else if (e.shadow) e.drawable->DrawShadow(v);
+  else e.drawable->Draw(v);
 }
 
 void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx) {
@@ -129,69 +144,181 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
   };
   std::sort(objects_.begin(), objects_.end(), farFirst);
   std::sort(overlay_.begin(), overlay_.end(), farFirst);
-
-  auto draw = [&](const Item& it) {
-    if (it.drawable) it.drawable->Draw(v);
-    else DrawEffect(v, *it.effect);
-  };
-  // The clear, the ground and the shadows of casters that stayed as they were: from the kept
-  // picture as far as nothing of them changed.
-  uint64_t key = 0;
-  const bool keep = !outerClip && GroundKey(camera, v, &key);
-  const int x0 = std::max(0, static_cast<int>(v.left)), y0 = std::max(0, static_cast<int>(v.top));
-  const int x1 = std::min(ctx.width(), static_cast<int>(v.left + v.width));
-  const int y1 = std::min(ctx.height(), static_cast<int>(v.top + v.height));
-  GroundPicture* kept = keep && x1 > x0 && y1 > y0 ? &caches_[&camera] : nullptr;
-  size_t steady = 0;  // leading shadows whose casters look as they did last frame
-  if (kept) {
-    casters_.clear();
-    for (Drawable* d : shadows_) {
-      uint64_t h = 14695981039346656037ull;
-      if (!d->HashLook(&h)) break;
-      casters_.emplace_back(d, h);
-    }
-    while (steady < casters_.size() && steady < kept->lastCasters.size() && casters_[steady] == kept->lastCasters[steady])
-      ++steady;
-  }
-  lastGroundCached_ = kept && kept->key == key && kept->x == x0 && kept->y == y0 && kept->w == x1 - x0 &&
-                      kept->h == y1 - y0 && !kept->pixels.empty() && kept->shadows <= steady;
-  size_t drawnShadows = 0;
-  if (lastGroundCached_) {
-    ctx.WriteRect(x0, y0, x1 - x0, y1 - y0, kept->pixels);
-    drawnShadows = kept->shadows;
-  } else {
-    if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
-    for (auto& it : ground_) draw(it);
-    if (kept) kept->shadows = 0;
-  }
-  lastShadowsCached_ = static_cast<int>(drawnShadows);
-  if (kept) {
-    // The picture moves on to hold every steady shadow (a copy only on frames where that grows).
-    for (; drawnShadows < steady; ++drawnShadows) shadows_[drawnShadows]->DrawShadow(v);
-    if (!lastGroundCached_ || kept->shadows < steady) {
-      kept->key = key;
-      kept->x = x0;
-      kept->y = y0;
-      kept->w = x1 - x0;
-      kept->h = y1 - y0;
-      kept->shadows = steady;
-      ctx.ReadRect(x0, y0, x1 - x0, y1 - y0, &kept->pixels);
-    }
-    kept->lastCasters.swap(casters_);
-  } else if (!keep) {
-    caches_.erase(&camera);
-  }
-  for (size_t i = drawnShadows; i < shadows_.size(); ++i) shadows_[i]->DrawShadow(v);
-  for (auto& it : objects_) draw(it);
-  for (auto& it : overlay_) draw(it);
+  // Shadows first (all of them lie on the ground), then what stands far to near, then overlays.
+  entries_.clear();
+  for (Drawable* d : shadows_) entries_.push_back({d, nullptr, true});
+  for (const auto* pass : {&objects_, &overlay_})
+    for (const Item& it : *pass) entries_.push_back({it.drawable, it.effect, false});
   lastDrawn_ = static_cast<int>(ground_.size() + objects_.size() + overlay_.size());
 
+  uint64_t viewKey = 0, groundKey = 0;
+  const PixelBox rect = PixelBox{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.left + v.width),
+                                 static_cast<int>(v.top + v.height)}
+                            .Intersect({0, 0, ctx.width(), ctx.height()});
+  const bool keep = !outerClip && !rect.empty() && ViewKeys(camera, v, &viewKey, &groundKey);
+  lastGroundCached_ = false;
+  if (!keep) {
+    caches_.erase(&camera);
+    DrawFull(camera, v, nullptr, false);
+  } else {
+    Picture& pic = caches_[&camera];
+    const bool sameView = pic.viewKey == viewKey && pic.rect.x0 == rect.x0 && pic.rect.y0 == rect.y0 &&
+                          pic.rect.x1 == rect.x1 && pic.rect.y1 == rect.y1 && !pic.ground.empty();
+    if (!sameView) pic.seen.clear();
+    lastGroundCached_ = sameView && pic.groundKey == groundKey;
+    pic.viewKey = viewKey;
+    pic.groundKey = groundKey;
+    pic.rect = rect;
+    if (!lastGroundCached_ || !DrawChanges(v, pic)) DrawFull(camera, v, &pic, lastGroundCached_);
+  }
   ctx.PopClip();
 
   // Forget effects not seen for a while.
   if (frame_ % 300 == 0)
     for (auto it = clocks_.begin(); it != clocks_.end();)
       it = frame_ - it->second.seenFrame > 300 ? clocks_.erase(it) : std::next(it);
+}
+
+void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept) {
+  RenderContext& ctx = *v.ctx;
+  if (pic) {
+    const PixelBox& r = pic->rect;
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (groundKept) {
+      ctx.WriteRect(r.x0, r.y0, w, h, pic->ground.data(), w);
+    } else {
+      if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+      for (const Item& it : ground_) it.drawable->Draw(v);
+      pic->ground.resize(static_cast<size_t>(w) * h);
+      ctx.ReadRect(r.x0, r.y0, w, h, pic->ground.data(), w);
+    }
+    // Where each entry draws, for the frames that mend the picture.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      ctx.TrackTouched(true);
+      DrawEntry(v, entries_[i]);
+      Seen& s = pic->seen[entries_[i].id()];
+      s.box = ctx.touched();
+      s.index = static_cast<uint32_t>(i);
+      s.frame = frame_;
+      uint64_t look = 14695981039346656037ull;
+      s.look = entries_[i].drawable && entries_[i].drawable->HashLook(&look) ? look : 0;
+    }
+    ctx.TrackTouched(false);
+    for (auto it = pic->seen.begin(); it != pic->seen.end();)
+      it = it->second.frame != frame_ ? pic->seen.erase(it) : std::next(it);
+    pic->view.resize(static_cast<size_t>(w) * h);
+    ctx.ReadRect(r.x0, r.y0, w, h, pic->view.data(), w);
+    lastRedrawn_ = r.area();
+    return;
+  }
+  if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+  for (const Item& it : ground_) it.drawable->Draw(v);
+  for (const Entry& e : entries_) DrawEntry(v, e);
+  lastRedrawn_ = camera.clearColor || !ground_.empty() || !entries_.empty() ? static_cast<int64_t>(v.width * v.height) : 0;
+}
+
+bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
+  RenderContext& ctx = *v.ctx;
+  const PixelBox& r = pic.rect;
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  if (pic.view.size() != static_cast<size_t>(w) * h) return false;
+  // Past this share of the view, drawing it all is cheaper than finding and mending the changes.
+  const int64_t most = r.area() / 2;
+  const size_t n = entries_.size();
+  looks_.assign(n, 0);
+  hashed_.assign(n, 0);
+  changed_.assign(n, 0);
+  boxes_.assign(n, PixelBox{});
+  dirty_.clear();
+  int64_t area = 0;
+  // The changed entries: their old boxes and (measured without painting) their new ones. An
+  // entry that kept its look but now comes before one it used to follow is changed too.
+  uint32_t latest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Entry& e = entries_[i];
+    uint64_t look = 14695981039346656037ull;
+    const bool hashed = e.drawable && e.drawable->HashLook(&look);
+    looks_[i] = hashed ? look : 0;
+    hashed_[i] = hashed;
+    auto it = pic.seen.find(e.id());
+    bool changed = it == pic.seen.end() || !hashed || it->second.look != look || it->second.index < latest;
+    if (it != pic.seen.end()) {
+      if (changed) {
+        dirty_.push_back(it->second.box);
+        area += it->second.box.area();
+      } else {
+        latest = it->second.index;
+        boxes_[i] = it->second.box;
+      }
+      it->second.frame = frame_;
+    }
+    changed_[i] = changed;
+    if (area > most) return false;
+  }
+  for (auto it = pic.seen.begin(); it != pic.seen.end(); ++it)
+    if (it->second.frame != frame_) {
+      dirty_.push_back(it->second.box);
+      area += it->second.box.area();
+    }
+  if (area > most) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!changed_[i]) continue;
+    ctx.TrackTouched(true, /*measureOnly=*/true);
+    DrawEntry(v, entries_[i]);
+    boxes_[i] = ctx.touched();
+    dirty_.push_back(boxes_[i]);
+    area += boxes_[i].area();
+    if (area > most) {
+      ctx.TrackTouched(false);
+      return false;
+    }
+  }
+  ctx.TrackTouched(false);
+  // Boxes that overlap or nearly touch become one, so nothing is drawn twice over.
+  dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(), [](const PixelBox& b) { return b.empty(); }), dirty_.end());
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < dirty_.size(); ++i)
+      for (size_t j = i + 1; j < dirty_.size(); ++j) {
+        const PixelBox& a = dirty_[i];
+        if (!PixelBox{a.x0 - 8, a.y0 - 8, a.x1 + 8, a.y1 + 8}.Overlaps(dirty_[j])) continue;
+        dirty_[i] = a.Union(dirty_[j]);
+        dirty_[j] = dirty_.back();
+        dirty_.pop_back();
+        merged = true;
+        --j;
+      }
+  }
+  area = 0;
+  for (PixelBox& d : dirty_) {
+    d = d.Intersect(r);
+    area += d.area();
+  }
+  if (area > most) return false;
+
+  ctx.WriteRect(r.x0, r.y0, w, h, pic.view.data(), w);
+  for (const PixelBox& d : dirty_) {
+    if (d.empty()) continue;
+    const size_t at = static_cast<size_t>(d.y0 - r.y0) * w + (d.x0 - r.x0);
+    ctx.WriteRect(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, pic.ground.data() + at, w);
+    ctx.SetWindow(d);
+    for (size_t i = 0; i < n; ++i)
+      if (boxes_[i].Overlaps(d)) DrawEntry(v, entries_[i]);
+    ctx.ResetWindow();
+    ctx.ReadRect(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, pic.view.data() + at, w);
+  }
+  // What the next frame compares with.
+  for (auto it = pic.seen.begin(); it != pic.seen.end();)
+    it = it->second.frame != frame_ ? pic.seen.erase(it) : std::next(it);
+  for (size_t i = 0; i < n; ++i) {
+    Seen& s = pic.seen[entries_[i].id()];
+    s.look = looks_[i];
+    s.box = boxes_[i];
+    s.index = static_cast<uint32_t>(i);
+    s.frame = frame_;
+  }
+  lastRedrawn_ = area;
+  return true;
 }
 
 void WorldRenderer::DrawEffect(const WorldView& v, anim::ParticleEffect& e) {

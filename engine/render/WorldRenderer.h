@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Drawable.h"
+#include "engine/render/RenderContext.h"
 
 namespace engine::anim {
 class ParticleEffect;
@@ -23,17 +24,19 @@ class WorldRenderer {
   void DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx);
   // How many things the last DrawCamera drew (for tests and benchmarks).
   int lastDrawn() const { return lastDrawn_; }
-  // The camera's clear, the ground pass and the leading shadows that did not change since the
-  // last frame are kept as a picture per camera, and drawn again only from where something
-  // changed; the frame is the same to the byte either way. Off: every frame draws everything.
+  // Each camera's picture is kept between frames: the clear and the ground pass as one picture,
+  // and the whole view as another. A frame draws again only where something changed (a drawable
+  // whose look changed, came, went or moved in the drawing order, or one that cannot tell its
+  // look), from the kept ground up, and keeps the rest; the frame is the same to the byte
+  // either way. Off: every frame draws everything.
   void SetGroundCache(bool on) {
     groundCache_ = on;
     caches_.clear();
   }
-  // Whether the last DrawCamera took its ground from the kept picture, and how many shadows
-  // came with it.
+  // Whether the last DrawCamera took its ground from the kept picture, and how many pixels the
+  // last DrawCamera (or all of the last DrawCameras) drew again (0: the kept view as it was).
   bool lastGroundCached() const { return lastGroundCached_; }
-  int lastShadowsCached() const { return lastShadowsCached_; }
+  int64_t lastRedrawnPixels() const { return lastRedrawn_; }
 
   // Builds the view of a camera onto a target of the context's size.
   static WorldView ViewFor(const Camera& camera, RenderContext& ctx);
@@ -53,28 +56,52 @@ class WorldRenderer {
     uint32_t seed = 0;  // the particle pattern; 0 until the effect is first drawn
   };
   void DrawEffect(const WorldView& v, anim::ParticleEffect& e);
-  struct GroundPicture {
-    uint64_t key = 0;
-    int x = 0, y = 0, w = 0, h = 0;
-    size_t shadows = 0;  // how many of the leading shadows the pixels hold
-    std::vector<uint32_t> pixels;
-    // The shadow casters of the last frame with the hashes of their looks, in drawing order.
-    std::vector<std::pair<const Drawable*, uint64_t>> lastCasters;
+  // One thing the view draws after the ground: a shadow, an object or an overlay.
+  struct Entry {
+    Drawable* drawable;
+    anim::ParticleEffect* effect;
+    bool shadow;
+    const void* id() const {
+      return drawable ? reinterpret_cast<const char*>(drawable) + (shadow ? 1 : 0) : static_cast<const void*>(effect);
+    }
   };
-  // What the ground pass of this view depends on; false when it cannot be kept.
-  bool GroundKey(const Camera& camera, const WorldView& v, uint64_t* key) const;
+  // What a kept view remembers of an entry from the frame it was last drawn in.
+  struct Seen {
+    uint64_t look = 0;
+    PixelBox box;        // the pixels its drawing may have changed
+    uint32_t index = 0;  // its place in that frame's drawing order
+    int64_t frame = 0;
+  };
+  struct Picture {
+    uint64_t viewKey = 0, groundKey = 0;
+    PixelBox rect;
+    std::vector<uint32_t> ground;  // the clear and the ground pass
+    std::vector<uint32_t> view;    // everything
+    std::unordered_map<const void*, Seen> seen;
+  };
+  // What the view and its ground pass depend on; false when they cannot be kept.
+  bool ViewKeys(const Camera& camera, const WorldView& v, uint64_t* viewKey, uint64_t* groundKey) const;
+  void DrawEntry(const WorldView& v, const Entry& e);
+  // Draws the view from nothing into ctx; with a picture, keeps it and where each entry drew.
+  void DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept);
+  // Mends the kept view where entries changed; false when that would cost about as much as
+  // drawing it all.
+  bool DrawChanges(const WorldView& v, Picture& pic);
 
   std::vector<Item> ground_, objects_, overlay_;
   std::vector<Drawable*> shadows_;
-  std::vector<std::pair<const Drawable*, uint64_t>> casters_;
+  std::vector<Entry> entries_;
+  std::vector<uint64_t> looks_;
+  std::vector<uint8_t> hashed_, changed_;
+  std::vector<PixelBox> boxes_, dirty_;
   std::vector<Camera*> cams_;
   std::unordered_map<const anim::ParticleEffect*, EffectClock> clocks_;
   int64_t frame_ = 0;
   int lastDrawn_ = 0;
   bool groundCache_ = true;
   bool lastGroundCached_ = false;
-  int lastShadowsCached_ = 0;
-  std::unordered_map<const Camera*, GroundPicture> caches_;
+  int64_t lastRedrawn_ = 0;
+  std::unordered_map<const Camera*, Picture> caches_;
 };
 
 }  // namespace engine::render

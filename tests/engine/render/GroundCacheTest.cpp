@@ -1,10 +1,11 @@
-// The world renderer keeps the clear, the ground pass and the leading unchanged shadows as a
-// picture between frames: after every kind of change the kept-picture frame must equal, byte for
-// byte, a frame drawn from nothing.
+// The world renderer keeps each view as a picture between frames (the ground on its own, and the
+// whole view) and mends it only where something changed: after every kind of change the kept
+// frame must equal, byte for byte, a frame drawn from nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "DemoScene.h"
 #include "engine/anim/Animation.h"
@@ -42,6 +43,13 @@ struct GroundCacheTest : ::testing::Test {
     const auto& b = fresh->context();
     return std::memcmp(a.pixels(), b.pixels(), sizeof(uint32_t) * a.width() * a.height()) == 0;
   }
+  std::vector<SceneObject*> Roots(const char* name) {
+    std::vector<SceneObject*> out;
+    for (int i = 0; i < world.scene().rootCount(); ++i)
+      if (world.scene().GetRoot(i)->name() == name) out.push_back(world.scene().GetRoot(i));
+    return out;
+  }
+  int64_t Redrawn() { return keeping.world().lastRedrawnPixels(); }
   render::QuadRenderer* Quad(const char* name) {
     SceneObject* o = world.scene().Find(name);
     return o ? o->GetComponent<render::QuadRenderer>() : nullptr;
@@ -68,8 +76,48 @@ TEST_F(GroundCacheTest, EveryKindOfChangeGivesTheFrameOfAFullRedraw) {
   SceneObject* guest = world.scene().Find("Guest");
   SceneObject* building = world.scene().Find("前厅");
   ASSERT_TRUE(guest && building);
+  SceneObject* shower = world.scene().Find("淋浴室");
+  ASSERT_TRUE(shower);
+  SceneObject* door = world.scene().CreateObject("Door", shower);
+  door->SetLocalPosition({0.5f, 0, 1.8f});
+  door->AddComponent<render::BoxRenderer>()->size = {0.9f, 1.8f, 0.1f};
+  SceneObject* other = nullptr;
+  for (SceneObject* o : Roots("Guest"))
+    if (o != guest) other = o;
+  ASSERT_NE(other, nullptr);
   const Change changes[] = {
       {"a guest walks", [&] { guest->SetPosition(guest->position() + Vec3{0.7f, 0, -0.4f}); }, false},
+      {"a guest walks behind a building", [&] { guest->SetPosition(building->position() + Vec3{0, 0, -2.5f}); }, false},
+      {"two guests trade places",
+       [&] {
+         const Vec3 p = guest->position();
+         guest->SetPosition(other->position());
+         other->SetPosition(p);
+       },
+       false},
+      {"a door opens", [&] { door->SetLocalRotation(Quat::Euler({0, 80, 0})); }, false},
+      {"a label changes its text", [&] { building->GetComponentInChildren<render::LabelRenderer>()->text = "Lobby 2"; }, false},
+      {"a standing marker appears",
+       [&] {
+         SceneObject* o = world.scene().CreateObject("Pin");
+         o->SetPosition({1, 0, 1});
+         auto* c = o->AddComponent<render::CylinderRenderer>();
+         c->radius = 0.2f;
+         c->coneHeight = 0.6f;
+         c->coneColor = Hex(0xE53935);
+       },
+       false},
+      {"steam rises from the pool",
+       [&] {
+         auto* e = world.scene().Find("温泉")->AddComponent<anim::ParticleEffect>();
+         e->style = "steam";
+         e->emissionRate = 20;
+         e->Play();
+         world.Step(0.5f);
+       },
+       false},
+      {"the steam moves on", [&] { world.Step(0.2f); }, false},
+      {"a guest leaves", [&] { other->SetActive(false); }, false},
       {"a building levels up (taller, new roof colour)",
        [&] {
          auto* box = building->GetComponentInChildren<render::BoxRenderer>();
@@ -106,27 +154,37 @@ TEST_F(GroundCacheTest, EveryKindOfChangeGivesTheFrameOfAFullRedraw) {
       EXPECT_FALSE(cached) << c.what;
     }
     EXPECT_TRUE(Same()) << c.what;
+    EXPECT_GT(Redrawn(), 0) << c.what;
     EXPECT_TRUE(DrawBoth()) << c.what << ", then nothing";
     EXPECT_TRUE(Same()) << c.what << ", then nothing";
   }
 }
 
-TEST_F(GroundCacheTest, AGuestWalkingOnKeepsTheShadowsBeforeHisInThePicture) {
+TEST_F(GroundCacheTest, AGuestWalkingIsDrawnAgainOnlyAroundHim) {
   SceneObject* guest = world.scene().Find("Guest");
   ASSERT_NE(guest, nullptr);
-  for (int i = 0; i < 3; ++i) DrawBoth();  // the ground, then the steady shadows join the picture
-  const int all = keeping.world().lastShadowsCached();
-  EXPECT_GT(all, 0);
+  DrawBoth();
+  EXPECT_TRUE(DrawBoth());
+  EXPECT_EQ(Redrawn(), 0) << "nothing changed, nothing is drawn";
+  const int64_t view = 540 * 960;
   for (int frame = 0; frame < 4; ++frame) {
     guest->SetPosition(guest->position() + Vec3{0.3f, 0, 0});
-    const bool cached = DrawBoth();
+    EXPECT_TRUE(DrawBoth()) << "frame " << frame;
     EXPECT_TRUE(Same()) << "frame " << frame;
-    // His shadow was in the picture the first time; from then on the picture stops before it.
-    if (frame > 0) {
-      EXPECT_TRUE(cached) << "frame " << frame;
-      EXPECT_LT(keeping.world().lastShadowsCached(), all) << "frame " << frame;
-    }
+    EXPECT_GT(Redrawn(), 0) << "frame " << frame;
+    EXPECT_LT(Redrawn(), view / 20) << "frame " << frame;
   }
+}
+
+TEST_F(GroundCacheTest, ChangesAllOverTheViewRedrawItWhole) {
+  DrawBoth();
+  DrawBoth();
+  for (SceneObject* g : Roots("Guest")) g->SetPosition(g->position() + Vec3{-6, 0, -5});
+  for (const char* name : {"Tree", "前厅", "淋浴室", "按摩室", "金库", "Bus"})
+    for (SceneObject* o : Roots(name)) o->SetPosition(o->position() + Vec3{1.5f, 0, 3});
+  EXPECT_TRUE(DrawBoth());
+  EXPECT_TRUE(Same());
+  EXPECT_EQ(Redrawn(), 540 * 960);
 }
 
 TEST_F(GroundCacheTest, AViewWithoutAnOpaqueClearIsAlwaysDrawnInFull) {
