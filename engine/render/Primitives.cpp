@@ -114,22 +114,31 @@ const WorldFrame& Primitive::Frame() const {
   return frame_;
 }
 
+namespace {
+// What the object's material slot does to every colour (SurfaceColor): its tint and gray look.
+void HashSlot(uint64_t* h, const Component* c) {
+  const auto* slot = c->gameObject()->GetComponent<anim::MaterialSlot>();
+  const bool gray = slot && slot->material() == "gray_mat";
+  HashValues(h, slot != nullptr, slot ? slot->tint() : Color{}, gray);
+}
+}  // namespace
+
 void Primitive::HashFrame(uint64_t* h, Color base) const {
   const WorldFrame& f = Frame();
-  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, SurfaceColor(this, base), sortingOrder);
+  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, base, sortingOrder);
+  HashSlot(h, this);
 }
 
+// The colours are hashed as given: HashFrame has the slot that turns them into what is drawn.
 bool BoxRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, size, center, SurfaceColor(this, Solid(topColor, color)), outline, shadow, roof, roofHeight, roofOverhang,
-             SurfaceColor(this, roofColor));
+  HashValues(h, size, center, topColor, outline, shadow, roof, roofHeight, roofOverhang, roofColor);
   return true;
 }
 
 bool CylinderRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, radius, height, center, SurfaceColor(this, Solid(topColor, color)), segments, shadow, coneHeight,
-             SurfaceColor(this, coneColor));
+  HashValues(h, radius, height, center, topColor, segments, shadow, coneHeight, coneColor);
   return true;
 }
 
@@ -147,14 +156,13 @@ bool DiscRenderer::HashLook(uint64_t* h) const {
 
 bool QuadRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, size, center, cornerRadius, borderWidth, SurfaceColor(this, borderColor), onGround);
+  HashValues(h, size, center, cornerRadius, borderWidth, borderColor, onGround);
   return true;
 }
 
 bool PolylineRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, width, SurfaceColor(this, edgeColor), edgeWidth, dashLength, dashGap, dashWidth,
-             SurfaceColor(this, dashColor), closed, points.size());
+  HashValues(h, width, edgeColor, edgeWidth, dashLength, dashGap, dashWidth, dashColor, closed, points.size());
   if (!points.empty()) HashBytes(h, points.data(), points.size() * sizeof(Vec3));
   return true;
 }
@@ -526,9 +534,10 @@ void LabelRenderer::Draw(const WorldView& v) {
 }
 
 bool LabelRenderer::HashLook(uint64_t* h) const {
-  HashValues(h, gameObject()->position(), offset, pixelOffset, fontSize, SurfaceColor(this, color), outline,
-             outlineColor, plateColor, platePadding, referenceOrthoSize, bold, sortingOrder, text.size());
+  HashValues(h, gameObject()->position(), offset, pixelOffset, fontSize, color, outline, outlineColor, plateColor,
+             platePadding, referenceOrthoSize, bold, sortingOrder, text.size());
   HashBytes(h, text.data(), text.size());
+  HashSlot(h, this);
   return true;
 }
 
@@ -536,10 +545,9 @@ bool LabelRenderer::HashLook(uint64_t* h) const {
 
 bool SpriteRenderer::HashLook(uint64_t* h) const {
   const Sprite* s = Sprites::Get(sprite);
-  const auto* slot = gameObject()->GetComponent<anim::MaterialSlot>();
-  const bool gray = slot && slot->material() == "gray_mat";
-  HashValues(h, s, s ? s->id : 0u, gameObject()->position(), gameObject()->lossyScale().y, size, pixelSize,
-             SurfaceColor(this, color), offset, pivot, gray, sortingOrder);
+  HashValues(h, s, s ? s->id : 0u, gameObject()->position(), gameObject()->lossyScale().y, size, pixelSize, color,
+             offset, pivot, sortingOrder);
+  HashSlot(h, this);
   return true;
 }
 

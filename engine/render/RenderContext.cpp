@@ -974,6 +974,13 @@ void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
   if (c.a <= 0.002f) return;
   float r = std::max(a.Magnitude(), b.Magnitude());
   if (r < 0.2f) return;
+  if (measureOnly_) {
+    // The outline lies within the ellipse's box.
+    const float ex = std::sqrt(a.x * a.x + b.x * b.x), ey = std::sqrt(a.y * a.y + b.y * b.y);
+    if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(ex) && std::isfinite(ey))
+      Touch(centre.x - ex, centre.y - ey, centre.x + ex, centre.y + ey);
+    return;
+  }
   const int n = Segments(r);
   std::vector<Vec2>& pts = points_;
   pts.resize(static_cast<size_t>(n));

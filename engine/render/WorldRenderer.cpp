@@ -100,6 +100,29 @@ bool WorldRenderer::ViewKeys(const Camera& camera, const WorldView& v, uint64_t*
   return true;
 }
 
+bool WorldRenderer::EntryLook(const WorldView& v, const Entry& e, uint64_t* look) const {
+  *look = 14695981039346656037ull;
+  if (e.drawable) return e.drawable->HashLook(look);
+  // An effect's particles follow from its clock (as DrawEffect reads it) and its settings.
+  const anim::ParticleEffect& fx = *e.effect;
+  float lastTime = 0;
+  double stoppedAt = -1;
+  uint32_t seed = 0;
+  if (auto it = clocks_.find(&fx); it != clocks_.end()) {
+    lastTime = it->second.lastTime;
+    stoppedAt = it->second.stoppedAt;
+    seed = it->second.seed;
+  }
+  const bool playing = fx.isPlaying();
+  if (!playing && stoppedAt < 0) stoppedAt = v.time;
+  const SceneObject* o = fx.gameObject();
+  HashValues(look, playing, playing ? fx.time() : lastTime, stoppedAt, v.time, fx.duration, fx.loop, fx.emissionRate,
+             fx.lifetime, fx.color, seed, o->position(), o->lossyScale().x, fx.style.size(), o->name().size());
+  HashBytes(look, fx.style.data(), fx.style.size());
+  HashBytes(look, o->name().data(), o->name().size());
+  return true;
+}
+
 void WorldRenderer::DrawEntry(const WorldView& v, const Entry& e) {
   if (e.effect) DrawEffect(v, *e.effect);
   else if (e.shadow) e.drawable->DrawShadow(v);
@@ -159,7 +182,7 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
   lastGroundCached_ = false;
   if (!keep) {
     caches_.erase(&camera);
-    DrawFull(camera, v, nullptr, false);
+    DrawFull(camera, v, nullptr, false, false);
   } else {
     Picture& pic = caches_[&camera];
     const bool sameView = pic.viewKey == viewKey && pic.rect.x0 == rect.x0 && pic.rect.y0 == rect.y0 &&
@@ -169,7 +192,17 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
     pic.viewKey = viewKey;
     pic.groundKey = groundKey;
     pic.rect = rect;
-    if (!lastGroundCached_ || !DrawChanges(v, pic)) DrawFull(camera, v, &pic, lastGroundCached_);
+    // After a frame with changes all over, the next few are drawn whole without comparing.
+    constexpr int kBusyFrames = 15;
+    if (!lastGroundCached_) {
+      DrawFull(camera, v, &pic, false, true);
+    } else if (pic.busy > 0) {
+      --pic.busy;
+      DrawFull(camera, v, &pic, true, pic.busy == 0);
+    } else if (!DrawChanges(v, pic)) {
+      pic.busy = kBusyFrames;
+      DrawFull(camera, v, &pic, true, false);
+    }
   }
   ctx.PopClip();
 
@@ -179,8 +212,17 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
       it = frame_ - it->second.seenFrame > 300 ? clocks_.erase(it) : std::next(it);
 }
 
-void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept) {
+void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept, bool record) {
   RenderContext& ctx = *v.ctx;
+  if (pic && !record && groundKept) {
+    const PixelBox& r = pic->rect;
+    ctx.WriteRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, pic->ground.data(), r.x1 - r.x0);
+    for (const Entry& e : entries_) DrawEntry(v, e);
+    pic->view.clear();
+    pic->seen.clear();
+    lastRedrawn_ = r.area();
+    return;
+  }
   if (pic) {
     const PixelBox& r = pic->rect;
     const int w = r.x1 - r.x0, h = r.y1 - r.y0;
@@ -200,8 +242,8 @@ void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* 
       s.box = ctx.touched();
       s.index = static_cast<uint32_t>(i);
       s.frame = frame_;
-      uint64_t look = 14695981039346656037ull;
-      s.look = entries_[i].drawable && entries_[i].drawable->HashLook(&look) ? look : 0;
+      uint64_t look = 0;
+      s.look = EntryLook(v, entries_[i], &look) ? look : 0;
     }
     ctx.TrackTouched(false);
     for (auto it = pic->seen.begin(); it != pic->seen.end();)
@@ -236,8 +278,8 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
   uint32_t latest = 0;
   for (size_t i = 0; i < n; ++i) {
     const Entry& e = entries_[i];
-    uint64_t look = 14695981039346656037ull;
-    const bool hashed = e.drawable && e.drawable->HashLook(&look);
+    uint64_t look = 0;
+    const bool hashed = EntryLook(v, e, &look);
     looks_[i] = hashed ? look : 0;
     hashed_[i] = hashed;
     auto it = pic.seen.find(e.id());

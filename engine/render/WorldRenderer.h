@@ -78,12 +78,16 @@ class WorldRenderer {
     std::vector<uint32_t> ground;  // the clear and the ground pass
     std::vector<uint32_t> view;    // everything
     std::unordered_map<const void*, Seen> seen;
+    int busy = 0;  // frames left to draw whole after one that changed nearly everywhere
   };
   // What the view and its ground pass depend on; false when they cannot be kept.
   bool ViewKeys(const Camera& camera, const WorldView& v, uint64_t* viewKey, uint64_t* groundKey) const;
+  // Mixes everything the entry's picture depends on into *look; false when it cannot tell.
+  bool EntryLook(const WorldView& v, const Entry& e, uint64_t* look) const;
   void DrawEntry(const WorldView& v, const Entry& e);
-  // Draws the view from nothing into ctx; with a picture, keeps it and where each entry drew.
-  void DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept);
+  // Draws the whole view into ctx (the ground from the picture when groundKept); with a picture
+  // and `record`, keeps the view and where each entry drew.
+  void DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept, bool record);
   // Mends the kept view where entries changed; false when that would cost about as much as
   // drawing it all.
   bool DrawChanges(const WorldView& v, Picture& pic);

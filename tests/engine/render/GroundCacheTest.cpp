@@ -185,6 +185,15 @@ TEST_F(GroundCacheTest, ChangesAllOverTheViewRedrawItWhole) {
   EXPECT_TRUE(DrawBoth());
   EXPECT_TRUE(Same());
   EXPECT_EQ(Redrawn(), 540 * 960);
+  // A few frames drawn whole, then only what changes again.
+  SceneObject* guest = world.scene().Find("Guest");
+  int frames = 0;
+  do {
+    guest->SetPosition(guest->position() + Vec3{0.1f, 0, 0});
+    DrawBoth();
+    ASSERT_TRUE(Same()) << "frame " << frames;
+  } while (Redrawn() == 540 * 960 && ++frames < 60);
+  EXPECT_LT(Redrawn(), 540 * 960 / 20);
 }
 
 TEST_F(GroundCacheTest, AViewWithoutAnOpaqueClearIsAlwaysDrawnInFull) {
