@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "BenchSupport.h"
 #include "engine/render/Frame.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;
 
 enum class Mode { Kept, Full, AgentsMove, Crowd };
+const char* const kModeNames[] = {"kept", "full", "agents-move", "crowd"};
 
 void RenderFrame(benchmark::State& state, Mode mode) {
   engine::Screen::Set(kWidth, kHeight, 1);
@@ -67,8 +69,10 @@ void RenderFrame(benchmark::State& state, Mode mode) {
   state.counters["live_agents"] = bench::LiveAgents(scene);
   // The share of the view drawn again, on average: 1 when every frame draws it all.
   state.counters["redrawn_share"] = redrawn / std::max<double>(1, static_cast<double>(state.iterations())) / (kWidth * kHeight);
-  // RESORT_BENCH_PNG=file keeps the measured frame, to compare pictures before and after a change.
-  if (const char* out = std::getenv("RESORT_BENCH_PNG"); out && mode == Mode::Kept) target->SavePng(out);
+  // RESORT_BENCH_PNG=prefix keeps each benchmark's last frame as prefix-<name>.png, to compare
+  // pictures before and after a change.
+  if (const char* out = std::getenv("RESORT_BENCH_PNG"))
+    target->SavePng(std::string(out) + "-" + kModeNames[static_cast<int>(mode)] + ".png");
 }
 
 void BM_RenderFrame(benchmark::State& state) { RenderFrame(state, Mode::Kept); }

@@ -288,10 +288,8 @@ void CylinderRenderer::Draw(const WorldView& v) {
   const int n = std::clamp(std::min(segments, static_cast<int>(rpx / 1.5f)), 6, 48);
   static thread_local std::vector<Vec3> ring;
   ring.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float a = 2 * kPi * i / n;
-    ring[i] = X * (std::cos(a) * r) + Z * (std::sin(a) * r);
-  }
+  const CirclePoint* u = UnitCircle(n);
+  for (int i = 0; i < n; ++i) ring[i] = X * (u[i].c * r) + Z * (u[i].s * r);
   const Vec3 bottom = c - hy, top = c + hy;
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
@@ -330,9 +328,9 @@ void CylinderRenderer::DrawShadow(const WorldView& v) {
   const Vec3 hy = f.ay * (height * f.s.y * 0.5f);
   Vec3 pts[17];
   int n = 0;
+  const CirclePoint* u = UnitCircle(8);
   for (int i = 0; i < 8; ++i) {
-    float a = 2 * kPi * i / 8;
-    Vec3 off = f.ax.Normalized() * (std::cos(a) * r) + f.az.Normalized() * (std::sin(a) * r);
+    Vec3 off = f.ax.Normalized() * (u[i].c * r) + f.az.Normalized() * (u[i].s * r);
     pts[n++] = c - hy + off;
     pts[n++] = c + hy + off;
   }
@@ -397,10 +395,11 @@ void DiscRenderer::Draw(const WorldView& v) {
   }
   const float k = std::clamp(1 - ringWidth / std::max(1e-4f, radius), 0.0f, 1.0f);
   const int n = 40;
+  const CirclePoint* u = UnitCircle(n);
   for (int i = 0; i < n; ++i) {
-    float t0 = 2 * kPi * i / n, t1 = 2 * kPi * (i + 1) / n;
-    Vec2 o0 = p + a * std::cos(t0) + b * std::sin(t0), o1 = p + a * std::cos(t1) + b * std::sin(t1);
-    Vec2 i0 = p + (a * std::cos(t0) + b * std::sin(t0)) * k, i1 = p + (a * std::cos(t1) + b * std::sin(t1)) * k;
+    const CirclePoint u0 = u[i], u1 = u[i + 1];
+    Vec2 o0 = p + a * u0.c + b * u0.s, o1 = p + a * u1.c + b * u1.s;
+    Vec2 i0 = p + (a * u0.c + b * u0.s) * k, i1 = p + (a * u1.c + b * u1.s) * k;
     v.ctx->FillQuad(o0, o1, i1, i0, col);
   }
 }
@@ -471,10 +470,8 @@ void PolylineRenderer::Band(const WorldView& v, float hw, Color c) {
   const int seg = 20;
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     Vec3 p = world_[i];
-    for (int k = 0; k < seg; ++k) {
-      float t = 2 * kPi * k / seg;
-      pts.push_back(v.Project(p + Vec3{std::cos(t) * hw, 0, std::sin(t) * hw}));
-    }
+    const CirclePoint* u = UnitCircle(seg);
+    for (int k = 0; k < seg; ++k) pts.push_back(v.Project(p + Vec3{u[k].c * hw, 0, u[k].s * hw}));
     counts.push_back(seg);
   }
   v.ctx->FillPath(pts.data(), counts.data(), static_cast<int>(counts.size()), c);

@@ -407,6 +407,20 @@ const Bitmap& Bitmap::Level(float scale) const {
   return *b;
 }
 
+const CirclePoint* UnitCircle(int n) {
+  n = std::clamp(n, 1, kMaxCircle);
+  thread_local std::vector<CirclePoint> tables[kMaxCircle + 1];
+  std::vector<CirclePoint>& t = tables[n];
+  if (t.empty()) {
+    t.resize(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+      const float a = 2 * kPi * i / n;
+      t[i] = {std::cos(a), std::sin(a)};
+    }
+  }
+  return t.data();
+}
+
 // ---- frame --------------------------------------------------------------------------------
 
 RenderContext::RenderContext(int width, int height) { Resize(width, height); }
@@ -984,10 +998,8 @@ void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
   const int n = Segments(r);
   std::vector<Vec2>& pts = points_;
   pts.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = 2 * kPi * i / n;
-    pts[i] = centre + a * std::cos(t) + b * std::sin(t);
-  }
+  const CirclePoint* u = UnitCircle(n);
+  for (int i = 0; i < n; ++i) pts[i] = centre + a * u[i].c + b * u[i].s;
   ScanConvex(pts.data(), n, SolidPaint(c));
 }
 

@@ -49,6 +49,14 @@ struct TextImage {
   int width = 0, height = 0;
 };
 
+// cos and sin of 2 pi i / n for i in 0 .. n, worked out once per n exactly as each shape would
+// work them out itself (n from 1 to kMaxCircle).
+struct CirclePoint {
+  float c, s;
+};
+inline constexpr int kMaxCircle = 128;
+const CirclePoint* UnitCircle(int n);
+
 class RenderContext {
  public:
   RenderContext(int width, int height);
