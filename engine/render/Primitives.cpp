@@ -123,10 +123,27 @@ void HashSlot(uint64_t* h, const Component* c) {
 }
 }  // namespace
 
+const Primitive::SlotLook& Primitive::Slot() const {
+  if (gMemo != 0 && slotMemo_ == gMemo) return slot_;
+  const auto* slot = gameObject()->GetComponent<anim::MaterialSlot>();
+  slot_.present = slot != nullptr;
+  slot_.gray = slot && slot->material() == "gray_mat";
+  slot_.tint = slot ? slot->tint() : Color{};
+  slotMemo_ = gMemo;
+  return slot_;
+}
+
+Color Primitive::Surface(Color base) const {
+  const SlotLook& s = Slot();
+  if (!s.present) return base;
+  base = Multiply(base, s.tint);
+  return s.gray ? Grayscale(base) : base;
+}
+
 void Primitive::HashFrame(uint64_t* h, Color base) const {
   const WorldFrame& f = Frame();
-  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, base, sortingOrder);
-  HashSlot(h, this);
+  const SlotLook& s = Slot();
+  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, base, sortingOrder, s.present, s.tint, s.gray);
 }
 
 // The colours are hashed as given: HashFrame has the slot that turns them into what is drawn.
@@ -186,8 +203,8 @@ void BoxRenderer::Draw(const WorldView& v) {
              ez = f.az * (size.z * f.s.z * 0.5f);
   const float reach = (ex + ey + ez).Magnitude() + (roof != RoofStyle::Flat ? roofHeight + roofOverhang : 0);
   if (!v.Visible(v.Project(c), reach * v.ppu)) return;
-  const Color base = SurfaceColor(this, color);
-  const Color top = SurfaceColor(this, Solid(topColor, color));
+  const Color base = Surface(color);
+  const Color top = Surface(Solid(topColor, color));
   auto P = [&](int i, int j, int k) { return c + ex * (i ? 1.f : -1.f) + ey * (j ? 1.f : -1.f) + ez * (k ? 1.f : -1.f); };
   const Vec3 faces[6][4] = {
       {P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)}, {P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)},
@@ -221,7 +238,7 @@ void BoxRenderer::Draw(const WorldView& v) {
     }
   }
   if (roof == RoofStyle::Flat) return;
-  const Color rc = SurfaceColor(this, roofColor);
+  const Color rc = Surface(roofColor);
   const Vec3 t = c + ey;
   const Vec3 ox = ex + f.ax.Normalized() * roofOverhang, oz = ez + f.az.Normalized() * roofOverhang;
   const Vec3 up = f.ay.Normalized() * (roofHeight * f.s.y);
@@ -282,7 +299,7 @@ void CylinderRenderer::Draw(const WorldView& v) {
   const Vec3 hy = f.ay * (height * f.s.y * 0.5f);
   const Vec3 X = f.ax.Normalized(), Z = f.az.Normalized(), Y = f.ay.Normalized();
   if (!v.Visible(v.Project(c), (r + hy.Magnitude() + coneHeight) * v.ppu)) return;
-  const Color base = SurfaceColor(this, color);
+  const Color base = Surface(color);
   // Small on screen: fewer sides and no rim line, nobody can tell.
   const float rpx = r * v.ppu;
   const int n = std::clamp(std::min(segments, static_cast<int>(rpx / 1.5f)), 6, 48);
@@ -303,12 +320,12 @@ void CylinderRenderer::Draw(const WorldView& v) {
   cap.resize(static_cast<size_t>(n));
   if (v.FacesCamera(Y)) {
     for (int i = 0; i < n; ++i) cap[i] = v.Project(top + ring[i]);
-    Color tc = Shade(SurfaceColor(this, Solid(topColor, color)), v.Shade(Y));
+    Color tc = Shade(Surface(Solid(topColor, color)), v.Shade(Y));
     v.ctx->FillPolygon(cap.data(), n, tc);
     if (rpx >= 12) Outline(v, cap.data(), n, tc);
   }
   if (coneHeight > 0) {
-    const Color cc = SurfaceColor(this, coneColor);
+    const Color cc = Surface(coneColor);
     const Vec3 apex = top + Y * (coneHeight * f.s.y);
     for (int i = 0; i < n; ++i) {
       int j = (i + 1) % n;
@@ -349,7 +366,7 @@ void SphereRenderer::Draw(const WorldView& v) {
   const Vec2 p = v.Project(c);
   const float pr = r * v.ppu;
   if (!v.Visible(p, pr)) return;
-  const Color base = SurfaceColor(this, color);
+  const Color base = Surface(color);
   Vec2 toLight{Vec3::Dot(v.light, v.right), -Vec3::Dot(v.light, v.up)};
   float m = toLight.Magnitude();
   if (m > 1e-4f) toLight = toLight / m;
@@ -388,7 +405,7 @@ void DiscRenderer::Draw(const WorldView& v) {
   const Vec2 p = v.Project(c);
   const Vec2 a = v.Project(c + X) - p, b = v.Project(c + Z) - p;
   if (!v.Visible(p, std::max(a.Magnitude(), b.Magnitude()))) return;
-  const Color col = SurfaceColor(this, color);
+  const Color col = Surface(color);
   if (ringWidth <= 0) {
     v.ctx->FillEllipse(p, a, b, col);
     return;
@@ -435,12 +452,12 @@ void QuadRenderer::Draw(const WorldView& v) {
   };
   if (borderWidth > 0) {
     outlineOf(0);
-    v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), SurfaceColor(this, borderColor));
+    v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), Surface(borderColor));
     outlineOf(borderWidth);
   } else {
     outlineOf(0);
   }
-  v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), SurfaceColor(this, color));
+  v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), Surface(color));
 }
 
 // ---- polyline -----------------------------------------------------------------------------
@@ -483,10 +500,10 @@ void PolylineRenderer::Draw(const WorldView& v) {
   world_.clear();
   for (auto p : points) world_.push_back(f.Point(p));
   const float hw = width * Horizontal(f) * 0.5f;
-  if (edgeWidth > 0) Band(v, hw + edgeWidth, SurfaceColor(this, edgeColor));
-  Band(v, hw, SurfaceColor(this, color));
+  if (edgeWidth > 0) Band(v, hw + edgeWidth, Surface(edgeColor));
+  Band(v, hw, Surface(color));
   if (dashLength <= 0) return;
-  const Color dc = SurfaceColor(this, dashColor);
+  const Color dc = Surface(dashColor);
   const size_t n = world_.size();
   const size_t segs = closed ? n : n - 1;
   const float dw = dashWidth * 0.5f;

@@ -43,10 +43,19 @@ class Primitive : public Drawable {
   const WorldFrame& Frame() const;
   // The world frame and the colour after the material slot, the part every look shares.
   void HashFrame(uint64_t* hash, Color base) const;
+  // SurfaceColor, with the slot looked up once per FrameMemo.
+  Color Surface(Color base) const;
 
  private:
+  struct SlotLook {
+    bool present = false, gray = false;
+    Color tint{};
+  };
+  const SlotLook& Slot() const;
   mutable WorldFrame frame_{};
   mutable uint64_t memo_ = 0;
+  mutable SlotLook slot_{};
+  mutable uint64_t slotMemo_ = 0;
 };
 
 enum class RoofStyle { Flat, Pyramid, Gable };

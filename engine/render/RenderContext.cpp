@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <atomic>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define RESORT_RASTER_SSE2 1
 #endif
 
+#include "engine/render/Drawable.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprites.h"
 
@@ -395,6 +397,11 @@ std::unique_ptr<Bitmap> FromSurface(SDL_Surface* src, bool alphaOnly) {
 
 }  // namespace
 
+Bitmap::Bitmap() {
+  static std::atomic<uint64_t> count{0};
+  serial = ++count;
+}
+
 const Bitmap& Bitmap::Level(float scale) const {
   const Bitmap* b = this;
   size_t level = 0;
@@ -481,12 +488,23 @@ void RenderContext::UpdatePaintClip() {
   paint_.y1 = std::max(paint_.y0, std::min(c.y1, window_.y1));
 }
 
-bool RenderContext::Touch(float x0, float y0, float x1, float y1) {
+bool RenderContext::Touch(float x0, float y0, float x1, float y1, uint64_t op) {
   // A pixel of margin beyond the outline's box: anti-aliasing reaches into the pixels it crosses.
   const PixelBox b = PixelBox{FloorI(x0) - 2, FloorI(y0) - 2, CeilI(x1) + 2, CeilI(y1) + 2}.Intersect(
       {paint_.x0, paint_.y0, paint_.x1, paint_.y1});
   if (!b.empty()) touched_ = touched_.Union(b);
+  if (ops_) ops_->push_back({op, b});
   return measureOnly_;
+}
+
+uint64_t RenderContext::OpHash(int kind, const Paint* paint) const {
+  uint64_t h = 14695981039346656037ull;
+  const Clip& c = clips_.back();
+  HashValues(&h, kind, c.x0, c.y0, c.x1, c.y1);
+  if (paint)
+    HashValues(&h, paint->solid, paint->bitmap ? paint->bitmap->serial : 0, paint->tint, paint->whiteTint, paint->ua,
+               paint->ub, paint->uc, paint->va, paint->vb, paint->vc);
+  return h;
 }
 
 RGBA8 RenderContext::Pixel(int x, int y) const {
@@ -632,7 +650,12 @@ void RenderContext::Scan(const Paint& paint) {
       xmin = std::min({xmin, e.x0, xe});
       xmax = std::max({xmax, e.x0, xe});
     }
-    if (Touch(xmin, ymin, xmax, ymax)) {
+    uint64_t op = 0;
+    if (ops_) {
+      op = OpHash(2, &paint);
+      for (const Edge& e : edges_) HashValues(&op, e.y0, e.y1, e.x0, e.dxdy, e.dir);
+    }
+    if (Touch(xmin, ymin, xmax, ymax, op)) {
       edges_.clear();
       return;
     }
@@ -810,7 +833,12 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   if (tracking_) {
     float xmin = p[0].x, xmax = p[0].x;
     for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
-    if (Touch(xmin, ytop, xmax, ybot)) return;
+    uint64_t op = 0;
+    if (ops_) {
+      op = OpHash(1, &paint);
+      HashBytes(&op, p, sizeof(Vec2) * static_cast<size_t>(n));
+    }
+    if (Touch(xmin, ytop, xmax, ybot, op)) return;
   }
   const int ry0 = std::max(clip.y0, FloorI(ytop));
   const int ry1 = std::min(clip.y1, CeilI(ybot));
@@ -988,7 +1016,7 @@ void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
   if (c.a <= 0.002f) return;
   float r = std::max(a.Magnitude(), b.Magnitude());
   if (r < 0.2f) return;
-  if (measureOnly_) {
+  if (measureOnly_ && !ops_) {
     // The outline lies within the ellipse's box.
     const float ex = std::sqrt(a.x * a.x + b.x * b.x), ey = std::sqrt(a.y * a.y + b.y * b.y);
     if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(ex) && std::isfinite(ey))
@@ -1015,9 +1043,14 @@ void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
   // Hair lines the cheap way: along the long axis, two pixels per step shared by distance.
   uniform_ = false;
   const Clip& clip = paint_;
-  if (tracking_ && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
-      Touch(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)))
-    return;
+  if (tracking_ && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
+    uint64_t op = 0;
+    if (ops_) {
+      op = OpHash(3, nullptr);
+      HashValues(&op, a, b, width, col);
+    }
+    if (Touch(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), op)) return;
+  }
   const uint32_t src = Premultiplied(col);
   const float strength = std::clamp(width, 0.0f, 1.0f);
   const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
@@ -1237,7 +1270,14 @@ void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, floa
   // Unscaled at whole pixels (text): straight copy with blending.
   if (w == b->width && h == b->height && x == std::floor(x) && y == std::floor(y)) {
     uniform_ = false;
-    if (tracking_ && Touch(x, y, x + w, y + h)) return;
+    if (tracking_) {
+      uint64_t op = 0;
+      if (ops_) {
+        op = OpHash(4, nullptr);
+        HashValues(&op, b->serial, x, y, w, h, tint);
+      }
+      if (Touch(x, y, x + w, y + h, op)) return;
+    }
     const Clip& clip = paint_;
     const int ix = FloorI(x), iy = FloorI(y);
     const int x0 = std::max(ix, clip.x0), x1 = std::min(ix + b->width, clip.x1);

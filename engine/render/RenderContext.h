@@ -23,7 +23,9 @@ struct Sprite;
 
 // A picture to draw from: premultiplied RGBA, or coverage only (text).
 struct Bitmap {
+  Bitmap();
   int width = 0, height = 0;
+  uint64_t serial = 0;  // unique to this picture for the whole run (an address may be reused)
   bool alphaOnly = false;
   std::vector<uint32_t> rgba;   // premultiplied, bytes R, G, B, A
   std::vector<uint8_t> alpha;   // alphaOnly
@@ -42,6 +44,13 @@ struct PixelBox {
   bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
   PixelBox Union(const PixelBox& o) const;
   PixelBox Intersect(const PixelBox& o) const;
+};
+
+// One drawing call as recorded: a hash of everything that decides its pixels (given the pixels
+// under it) and the box of pixels it may change.
+struct DrawOp {
+  uint64_t hash;
+  PixelBox box;
 };
 
 struct TextImage {
@@ -89,6 +98,8 @@ class RenderContext {
     touched_ = {};
   }
   const PixelBox& touched() const { return touched_; }
+  // While tracking, each drawing call is also written to *ops (null: no longer).
+  void RecordOps(std::vector<DrawOp>* ops) { ops_ = ops; }
 
   // Starts a frame: clears the buffer.
   void BeginFrame(Color clear);
@@ -148,7 +159,7 @@ class RenderContext {
   // The clip within the window: where pixels may be written.
   void UpdatePaintClip();
   // Adds a box of pixels to touched(); true when nothing is to be painted.
-  bool Touch(float x0, float y0, float x1, float y1);
+  bool Touch(float x0, float y0, float x1, float y1, uint64_t op = 0);
   struct TextEntry {
     std::string text;
     int px = 0, style = 0, outline = 0;
@@ -192,6 +203,8 @@ class RenderContext {
   void AddContour(const Vec2* pts, int n);
   void PixelPaint(uint32_t* p, int x, int y, const Paint& paint, int coverage);
   static Paint SolidPaint(Color c);
+  // Starts the hash of a recorded call: its kind, its paint and the clip.
+  uint64_t OpHash(int kind, const Paint* paint) const;
   bool TexturePaint(const Bitmap* b, const Vec2 pts[3], const Vec2 uvs[3], Color tint, Paint& out, float scale) const;
 
   int w_ = 0, h_ = 0;
@@ -204,6 +217,7 @@ class RenderContext {
   Clip window_{0, 0, 0, 0}, paint_{0, 0, 0, 0};
   bool tracking_ = false, measureOnly_ = false;
   PixelBox touched_;
+  std::vector<DrawOp>* ops_ = nullptr;
   std::vector<Edge> edges_;
   std::vector<Row> rows_;
   std::vector<float> cover_, run_;

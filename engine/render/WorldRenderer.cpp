@@ -123,6 +123,12 @@ bool WorldRenderer::EntryLook(const WorldView& v, const Entry& e, uint64_t* look
   return true;
 }
 
+uint64_t WorldRenderer::OpsLook() const {
+  uint64_t h = 14695981039346656037ull;
+  for (const DrawOp& op : ops_) HashValues(&h, op.hash, op.box);
+  return h;
+}
+
 void WorldRenderer::DrawEntry(const WorldView& v, const Entry& e) {
   if (e.effect) DrawEffect(v, *e.effect);
   else if (e.shadow) e.drawable->DrawShadow(v);
@@ -236,14 +242,19 @@ void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* 
     }
     // Where each entry draws, for the frames that mend the picture.
     for (size_t i = 0; i < entries_.size(); ++i) {
+      uint64_t look = 0;
+      const bool told = EntryLook(v, entries_[i], &look);
       ctx.TrackTouched(true);
+      ops_.clear();
+      if (!told) ctx.RecordOps(&ops_);
       DrawEntry(v, entries_[i]);
+      ctx.RecordOps(nullptr);
+      if (!told) look = OpsLook();
       Seen& s = pic->seen[entries_[i].id()];
       s.box = ctx.touched();
       s.index = static_cast<uint32_t>(i);
       s.frame = frame_;
-      uint64_t look = 0;
-      s.look = EntryLook(v, entries_[i], &look) ? look : 0;
+      s.look = look;
     }
     ctx.TrackTouched(false);
     for (auto it = pic->seen.begin(); it != pic->seen.end();)
@@ -268,7 +279,7 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
   const int64_t most = r.area() / 2;
   const size_t n = entries_.size();
   looks_.assign(n, 0);
-  hashed_.assign(n, 0);
+  measured_.assign(n, 0);
   changed_.assign(n, 0);
   boxes_.assign(n, PixelBox{});
   dirty_.clear();
@@ -279,18 +290,27 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
   for (size_t i = 0; i < n; ++i) {
     const Entry& e = entries_[i];
     uint64_t look = 0;
-    const bool hashed = EntryLook(v, e, &look);
-    looks_[i] = hashed ? look : 0;
-    hashed_[i] = hashed;
+    if (!EntryLook(v, e, &look)) {
+      // One that cannot tell its look is known by what it would draw.
+      ctx.TrackTouched(true, /*measureOnly=*/true);
+      ops_.clear();
+      ctx.RecordOps(&ops_);
+      DrawEntry(v, e);
+      ctx.RecordOps(nullptr);
+      look = OpsLook();
+      boxes_[i] = ctx.touched();
+      measured_[i] = 1;
+    }
+    looks_[i] = look;
     auto it = pic.seen.find(e.id());
-    bool changed = it == pic.seen.end() || !hashed || it->second.look != look || it->second.index < latest;
+    bool changed = it == pic.seen.end() || it->second.look != look || it->second.index < latest;
     if (it != pic.seen.end()) {
       if (changed) {
         dirty_.push_back(it->second.box);
         area += it->second.box.area();
       } else {
         latest = it->second.index;
-        boxes_[i] = it->second.box;
+        if (!measured_[i]) boxes_[i] = it->second.box;
       }
       it->second.frame = frame_;
     }
@@ -305,6 +325,11 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
   if (area > most) return false;
   for (size_t i = 0; i < n; ++i) {
     if (!changed_[i]) continue;
+    if (measured_[i]) {
+      dirty_.push_back(boxes_[i]);
+      area += boxes_[i].area();
+      continue;
+    }
     ctx.TrackTouched(true, /*measureOnly=*/true);
     DrawEntry(v, entries_[i]);
     boxes_[i] = ctx.touched();

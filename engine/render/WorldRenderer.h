@@ -85,6 +85,8 @@ class WorldRenderer {
   // Mixes everything the entry's picture depends on into *look; false when it cannot tell.
   bool EntryLook(const WorldView& v, const Entry& e, uint64_t* look) const;
   void DrawEntry(const WorldView& v, const Entry& e);
+  // The look of an entry that cannot tell it: the drawing calls it made (recorded into ops_).
+  uint64_t OpsLook() const;
   // Draws the whole view into ctx (the ground from the picture when groundKept); with a picture
   // and `record`, keeps the view and where each entry drew.
   void DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept, bool record);
@@ -96,7 +98,8 @@ class WorldRenderer {
   std::vector<Drawable*> shadows_;
   std::vector<Entry> entries_;
   std::vector<uint64_t> looks_;
-  std::vector<uint8_t> hashed_, changed_;
+  std::vector<uint8_t> measured_, changed_;
+  std::vector<DrawOp> ops_;
   std::vector<PixelBox> boxes_, dirty_;
   std::vector<Camera*> cams_;
   std::unordered_map<const anim::ParticleEffect*, EffectClock> clocks_;
