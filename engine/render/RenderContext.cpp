@@ -445,6 +445,7 @@ void RenderContext::Resize(int width, int height) {
   window_ = clips_[0];
   UpdatePaintClip();
   uniform_ = false;
+  ++writes_;
 }
 
 PixelBox PixelBox::Union(const PixelBox& o) const {
@@ -457,6 +458,36 @@ PixelBox PixelBox::Intersect(const PixelBox& o) const {
   return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
+void MergeBoxes(std::vector<PixelBox>* boxes, size_t most) {
+  std::vector<PixelBox>& v = *boxes;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const PixelBox& b) { return b.empty(); }), v.end());
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < v.size(); ++i)
+      for (size_t j = i + 1; j < v.size(); ++j) {
+        const PixelBox& a = v[i];
+        if (!PixelBox{a.x0 - 8, a.y0 - 8, a.x1 + 8, a.y1 + 8}.Overlaps(v[j])) continue;
+        v[i] = a.Union(v[j]);
+        v[j] = v.back();
+        v.pop_back();
+        merged = true;
+        --j;
+      }
+  }
+  while (v.size() > most) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < v.size(); ++i)
+      for (size_t j = i + 1; j < v.size(); ++j) {
+        const int64_t grow = v[i].Union(v[j]).area() - v[i].area() - v[j].area();
+        if (grow < best) best = grow, bi = i, bj = j;
+      }
+    v[bi] = v[bi].Union(v[bj]);
+    v[bj] = v.back();
+    v.pop_back();
+  }
+}
+
 void RenderContext::ReadRect(int x, int y, int w, int h, uint32_t* out, int stride) const {
   for (int row = 0; row < h; ++row)
     std::memcpy(out + static_cast<ptrdiff_t>(row) * stride, &px_[static_cast<size_t>(y + row) * w_ + x],
@@ -465,6 +496,7 @@ void RenderContext::ReadRect(int x, int y, int w, int h, uint32_t* out, int stri
 
 void RenderContext::WriteRect(int x, int y, int w, int h, const uint32_t* in, int stride) {
   uniform_ = false;
+  ++writes_;
   for (int row = 0; row < h; ++row)
     std::memcpy(&px_[static_cast<size_t>(y + row) * w_ + x], in + static_cast<ptrdiff_t>(row) * stride,
                 sizeof(uint32_t) * static_cast<size_t>(w));
@@ -521,8 +553,27 @@ void RenderContext::BeginFrame(Color clear) {
   Color c = clear;
   c.a = 1;
   FillPixels(px_.data(), static_cast<int>(px_.size()), Premultiplied(c));
+  ++writes_;
   uniform_ = true;
   uniformColour_ = Premultiplied(c);
+}
+
+void RenderContext::BeginKeptFrame() {
+  ++frame_;
+  clips_.assign(1, Clip{0, 0, w_, h_});
+  window_ = clips_[0];
+  UpdatePaintClip();
+  uniform_ = false;
+}
+
+void RenderContext::ClearRect(const PixelBox& box, Color clear) {
+  const PixelBox b = box.Intersect({0, 0, w_, h_});
+  if (b.empty()) return;
+  Color c = clear;
+  c.a = 1;
+  for (int y = b.y0; y < b.y1; ++y) FillPixels(&px_[static_cast<size_t>(y) * w_ + b.x0], b.x1 - b.x0, Premultiplied(c));
+  uniform_ = false;
+  ++writes_;
 }
 
 void RenderContext::EndFrame() {
@@ -634,6 +685,7 @@ void RenderContext::PixelPaint(uint32_t* p, int x, int y, const Paint& paint, in
 void RenderContext::Scan(const Paint& paint) {
   if (edges_.empty()) return;
   uniform_ = false;
+  ++writes_;
   // Crossings are cut to the clip and rows are painted within the window: a row's coverage does
   // not depend on the window.
   const Clip& clip = clips_.back();
@@ -821,6 +873,7 @@ bool RenderContext::Convex(const Vec2* p, int n) {
 
 void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   uniform_ = false;
+  ++writes_;
   const Clip& clip = paint_;
   int top = 0, bottom = 0;
   for (int i = 1; i < n; ++i) {
@@ -1042,6 +1095,7 @@ void RenderContext::FillShadedCircle(Vec2 centre, float radius, Color rim, Color
 void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
   // Hair lines the cheap way: along the long axis, two pixels per step shared by distance.
   uniform_ = false;
+  ++writes_;
   const Clip& clip = paint_;
   if (tracking_ && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
     uint64_t op = 0;
@@ -1270,6 +1324,7 @@ void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, floa
   // Unscaled at whole pixels (text): straight copy with blending.
   if (w == b->width && h == b->height && x == std::floor(x) && y == std::floor(y)) {
     uniform_ = false;
+    ++writes_;
     if (tracking_) {
       uint64_t op = 0;
       if (ops_) {

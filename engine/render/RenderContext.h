@@ -46,6 +46,10 @@ struct PixelBox {
   PixelBox Intersect(const PixelBox& o) const;
 };
 
+// Boxes that overlap or nearly touch become one, so nothing is drawn twice over; then, past
+// `most` boxes, those whose union grows least are joined. Empty boxes are dropped.
+void MergeBoxes(std::vector<PixelBox>* boxes, size_t most = SIZE_MAX);
+
 // One drawing call as recorded: a hash of everything that decides its pixels (given the pixels
 // under it) and the box of pixels it may change.
 struct DrawOp {
@@ -103,6 +107,12 @@ class RenderContext {
 
   // Starts a frame: clears the buffer.
   void BeginFrame(Color clear);
+  // Starts a frame that mends the last one: the pixels stay.
+  void BeginKeptFrame();
+  // Paints a box as BeginFrame paints the buffer.
+  void ClearRect(const PixelBox& box, Color clear);
+  // Counts the calls that changed pixels: equal counts, the same pixels.
+  uint64_t writes() const { return writes_; }
   // Ages the caches.
   void EndFrame();
   void Flush() {}
@@ -218,6 +228,7 @@ class RenderContext {
   bool tracking_ = false, measureOnly_ = false;
   PixelBox touched_;
   std::vector<DrawOp>* ops_ = nullptr;
+  uint64_t writes_ = 0;
   std::vector<Edge> edges_;
   std::vector<Row> rows_;
   std::vector<float> cover_, run_;

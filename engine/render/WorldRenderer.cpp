@@ -83,6 +83,28 @@ void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
   lastRedrawn_ = redrawn;
 }
 
+bool WorldRenderer::MendCameras(const Scene& scene, RenderContext& ctx, std::vector<PixelBox>* changed) {
+  if (!groundCache_ || ctx.clipped()) return false;
+  mend_ = changed;
+  mendFailed_ = false;
+  DrawCameras(scene, ctx);
+  mend_ = nullptr;
+  return !mendFailed_;
+}
+
+void WorldRenderer::RestoreViews(RenderContext& ctx, const PixelBox& box) const {
+  for (const Camera* c : cams_) {
+    auto it = caches_.find(c);
+    if (it == caches_.end() || !c->isActiveAndEnabled()) continue;
+    const Picture& pic = it->second;
+    const PixelBox d = box.Intersect(pic.rect);
+    const int w = pic.rect.x1 - pic.rect.x0;
+    if (d.empty() || pic.view.size() != static_cast<size_t>(w) * (pic.rect.y1 - pic.rect.y0)) continue;
+    ctx.WriteRect(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0,
+                  pic.view.data() + static_cast<size_t>(d.y0 - pic.rect.y0) * w + (d.x0 - pic.rect.x0), w);
+  }
+}
+
 bool WorldRenderer::ViewKeys(const Camera& camera, const WorldView& v, uint64_t* viewKey, uint64_t* groundKey) const {
   // Only a view that paints every one of its pixels from nothing: an opaque clear on whole pixels.
   if (!groundCache_ || !camera.clearColor || camera.backgroundColor.a < 1) return false;
@@ -188,7 +210,9 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
   lastGroundCached_ = false;
   if (!keep) {
     caches_.erase(&camera);
-    DrawFull(camera, v, nullptr, false, false);
+    // Mending a kept frame, a view that is not kept may only be one that draws nothing.
+    if (mend_ && (camera.clearColor || !ground_.empty() || !entries_.empty())) mendFailed_ = true;
+    else DrawFull(camera, v, nullptr, false, false);
   } else {
     Picture& pic = caches_[&camera];
     const bool sameView = pic.viewKey == viewKey && pic.rect.x0 == rect.x0 && pic.rect.y0 == rect.y0 &&
@@ -222,11 +246,14 @@ void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* 
   RenderContext& ctx = *v.ctx;
   if (pic && !record && groundKept) {
     const PixelBox& r = pic->rect;
-    ctx.WriteRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, pic->ground.data(), r.x1 - r.x0);
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    ctx.WriteRect(r.x0, r.y0, w, h, pic->ground.data(), w);
     for (const Entry& e : entries_) DrawEntry(v, e);
-    pic->view.clear();
+    pic->view.resize(static_cast<size_t>(w) * h);
+    ctx.ReadRect(r.x0, r.y0, w, h, pic->view.data(), w);
     pic->seen.clear();
     lastRedrawn_ = r.area();
+    if (mend_) mend_->push_back(r);
     return;
   }
   if (pic) {
@@ -262,6 +289,7 @@ void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* 
     pic->view.resize(static_cast<size_t>(w) * h);
     ctx.ReadRect(r.x0, r.y0, w, h, pic->view.data(), w);
     lastRedrawn_ = r.area();
+    if (mend_) mend_->push_back(r);
     return;
   }
   if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
@@ -274,7 +302,7 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
   RenderContext& ctx = *v.ctx;
   const PixelBox& r = pic.rect;
   const int w = r.x1 - r.x0, h = r.y1 - r.y0;
-  if (pic.view.size() != static_cast<size_t>(w) * h) return false;
+  if (pic.view.size() != static_cast<size_t>(w) * h || pic.seen.empty()) return false;
   // Past this share of the view, drawing it all is cheaper than finding and mending the changes.
   const int64_t most = r.area() / 2;
   const size_t n = entries_.size();
@@ -341,21 +369,7 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
     }
   }
   ctx.TrackTouched(false);
-  // Boxes that overlap or nearly touch become one, so nothing is drawn twice over.
-  dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(), [](const PixelBox& b) { return b.empty(); }), dirty_.end());
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < dirty_.size(); ++i)
-      for (size_t j = i + 1; j < dirty_.size(); ++j) {
-        const PixelBox& a = dirty_[i];
-        if (!PixelBox{a.x0 - 8, a.y0 - 8, a.x1 + 8, a.y1 + 8}.Overlaps(dirty_[j])) continue;
-        dirty_[i] = a.Union(dirty_[j]);
-        dirty_[j] = dirty_.back();
-        dirty_.pop_back();
-        merged = true;
-        --j;
-      }
-  }
+  MergeBoxes(&dirty_);
   area = 0;
   for (PixelBox& d : dirty_) {
     d = d.Intersect(r);
@@ -363,7 +377,8 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
   }
   if (area > most) return false;
 
-  ctx.WriteRect(r.x0, r.y0, w, h, pic.view.data(), w);
+  // The frame holds last frame's view already when it is being mended.
+  if (!mend_) ctx.WriteRect(r.x0, r.y0, w, h, pic.view.data(), w);
   for (const PixelBox& d : dirty_) {
     if (d.empty()) continue;
     const size_t at = static_cast<size_t>(d.y0 - r.y0) * w + (d.x0 - r.x0);
@@ -385,6 +400,9 @@ bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
     s.frame = frame_;
   }
   lastRedrawn_ = area;
+  if (mend_)
+    for (const PixelBox& d : dirty_)
+      if (!d.empty()) mend_->push_back(d);
   return true;
 }
 

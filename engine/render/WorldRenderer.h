@@ -22,6 +22,12 @@ class WorldRenderer {
   // Every active camera in order of depth (then scene order).
   void DrawCameras(const Scene& scene, RenderContext& ctx);
   void DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx);
+  // Mends last frame's picture, which ctx still holds under what was drawn over it, and adds the
+  // boxes of the pixels it drew again to *changed; false when some view cannot be mended (then
+  // the frame is to be drawn anew). RestoreViews puts the views' kept pixels back in a box.
+  bool MendCameras(const Scene& scene, RenderContext& ctx, std::vector<PixelBox>* changed);
+  void RestoreViews(RenderContext& ctx, const PixelBox& box) const;
+  bool keeping() const { return groundCache_; }
   // How many things the last DrawCamera drew (for tests and benchmarks).
   int lastDrawn() const { return lastDrawn_; }
   // Each camera's picture is kept between frames: the clear and the ground pass as one picture,
@@ -109,6 +115,8 @@ class WorldRenderer {
   bool lastGroundCached_ = false;
   int64_t lastRedrawn_ = 0;
   std::unordered_map<const Camera*, Picture> caches_;
+  std::vector<PixelBox>* mend_ = nullptr;  // while mending: where the boxes drawn again go
+  bool mendFailed_ = false;
 };
 
 }  // namespace engine::render

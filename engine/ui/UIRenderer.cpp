@@ -116,9 +116,9 @@ void DrawCanvas(Canvas& canvas, render::RenderContext& ctx, float pixelsPerUnit)
   d.Visit(canvas.gameObject(), 1);
 }
 
-void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx) {
+void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx, bool layout) {
   for (Canvas* c : Canvas::ScreenCanvases(&scene)) {
-    LayoutCanvas(*c);
+    if (layout) LayoutCanvas(*c);
     DrawCanvas(*c, ctx, c->scaleFactor());
   }
 }

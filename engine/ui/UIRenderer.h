@@ -39,7 +39,7 @@ void DrawLocalTexture(const UIDrawArgs& a, const render::Bitmap* t, Rect r, Colo
 
 // Draws one canvas tree as laid out by the last layout pass (world canvases lay out first).
 void DrawCanvas(Canvas& canvas, render::RenderContext& ctx, float pixelsPerUnit);
-// Lays out and draws every root screen-space canvas of the scene.
-void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx);
+// Lays out (unless told it was just done) and draws every root screen-space canvas of the scene.
+void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx, bool layout = true);
 
 }  // namespace engine::ui

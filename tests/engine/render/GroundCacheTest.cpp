@@ -13,6 +13,7 @@
 #include "engine/render/Offscreen.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UI.h"
 #include "support/EngineWorld.h"
 
 using namespace engine;
@@ -194,6 +195,83 @@ TEST_F(GroundCacheTest, ChangesAllOverTheViewRedrawItWhole) {
     ASSERT_TRUE(Same()) << "frame " << frames;
   } while (Redrawn() == 540 * 960 && ++frames < 60);
   EXPECT_LT(Redrawn(), 540 * 960 / 20);
+}
+
+// The UI over the kept view: a panel with a title, a coin counter and a round button.
+TEST_F(GroundCacheTest, EveryKindOfUiChangeGivesTheFrameOfAFullRedraw) {
+  SceneObject* root = world.scene().CreateObject("Hud");
+  root->AddComponent<ui::Canvas>();
+  auto widget = [&](const char* name, SceneObject* parent, Vec2 at, Vec2 size) {
+    SceneObject* o = world.scene().CreateObject(name, parent);
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->anchoredPosition = at;
+    rt->sizeDelta = size;
+    return o;
+  };
+  SceneObject* panel = widget("Panel", root, {0, 300}, {400, 160});
+  auto* panelImage = panel->AddComponent<ui::Image>();
+  panelImage->color = Color{1, 1, 1, 0.85f};
+  panelImage->cornerRadius = 24;
+  auto* title = widget("Title", panel, {0, 40}, {360, 50})->AddComponent<ui::Text>();
+  title->SetText("Hot Spring");
+  title->color = Hex(0x37474F);
+  auto* coins = widget("Coins", panel, {0, -30}, {360, 50})->AddComponent<ui::Text>();
+  coins->SetText("1,200");
+  coins->color = Hex(0xFFA000);
+  SceneObject* button = widget("Button", root, {160, -380}, {120, 120});
+  auto* buttonImage = button->AddComponent<ui::Image>();
+  buttonImage->color = Hex(0x26A69A);
+  buttonImage->cornerRadius = 60;
+  SceneObject* guest = world.scene().Find("Guest");
+  ASSERT_NE(guest, nullptr);
+
+  DrawBoth();
+  DrawBoth();
+  EXPECT_TRUE(Same());
+  EXPECT_FALSE(keeping.lastChanged()) << "nothing changed, nothing is painted";
+  EXPECT_EQ(keeping.lastRepainted(), 0);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a counter counts up", [&] { coins->SetText("1,250"); }},
+      {"a button lights up", [&] { buttonImage->color = Hex(0x80CBC4); }},
+      {"a widget moves", [&] { button->GetComponent<ui::RectTransform>()->anchoredPosition = {150, -360}; }},
+      {"a panel fades", [&] { panelImage->color.a = 0.5f; }},
+      {"a widget is hidden", [&] { title->gameObject()->SetActive(false); }},
+      {"a widget is shown again", [&] { title->gameObject()->SetActive(true); }},
+      {"a new widget appears among the others",
+       [&] {
+         SceneObject* badge = widget("Badge", panel, {170, 70}, {40, 40});
+         badge->SetSiblingIndex(0);
+         auto* i = badge->AddComponent<ui::Image>();
+         i->color = Hex(0xE53935);
+         i->cornerRadius = 20;
+       }},
+      {"a guest walks under the panel", [&] { guest->SetPosition(guest->position() + Vec3{0.5f, 0, -0.3f}); }},
+      {"the camera pans under the UI", [&] { cam->LookFromDefault({1, 0, 1}); }},
+      {"a panel closes", [&] { panel->SetActive(false); }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    DrawBoth();
+    EXPECT_TRUE(Same()) << c.what;
+    EXPECT_TRUE(keeping.lastChanged()) << c.what;
+    DrawBoth();
+    EXPECT_TRUE(Same()) << c.what << ", then nothing";
+    EXPECT_FALSE(keeping.lastChanged()) << c.what << ", then nothing";
+  }
+}
+
+TEST_F(GroundCacheTest, ADrawingBetweenFramesMakesTheNextOneWhole) {
+  DrawBoth();
+  DrawBoth();
+  EXPECT_FALSE(keeping.lastChanged());
+  kept->context().FillRect(10, 10, 50, 50, Hex(0xFF0000));  // someone else drew into the frame
+  DrawBoth();
+  EXPECT_TRUE(keeping.lastChanged());
+  EXPECT_TRUE(Same());
 }
 
 TEST_F(GroundCacheTest, AViewWithoutAnOpaqueClearIsAlwaysDrawnInFull) {
