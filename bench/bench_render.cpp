@@ -56,7 +56,7 @@ void RenderFrame(benchmark::State& state, Mode mode) {
   engine::render::FrameRenderer frame;
   if (mode == Mode::Full) frame.world().SetGroundCache(false);
   frame.Draw(scene, target->context());
-  double redrawn = 0;
+  double repainted = 0;
   for (auto _ : state) {
     if (mode == Mode::AgentsMove || mode == Mode::Crowd) {
       state.PauseTiming();
@@ -64,11 +64,12 @@ void RenderFrame(benchmark::State& state, Mode mode) {
       state.ResumeTiming();
     }
     frame.Draw(scene, target->context());
-    redrawn += static_cast<double>(frame.world().lastRedrawnPixels());
+    repainted += static_cast<double>(frame.lastRepainted());
   }
   state.counters["live_agents"] = bench::LiveAgents(scene);
-  // The share of the view drawn again, on average: 1 when every frame draws it all.
-  state.counters["redrawn_share"] = redrawn / std::max<double>(1, static_cast<double>(state.iterations())) / (kWidth * kHeight);
+  // The share of the frame painted again, on average: 1 when every frame paints it all.
+  state.counters["repainted_share"] =
+      repainted / std::max<double>(1, static_cast<double>(state.iterations())) / (kWidth * kHeight);
   // RESORT_BENCH_PNG=prefix keeps each benchmark's last frame as prefix-<name>.png, to compare
   // pictures before and after a change.
   if (const char* out = std::getenv("RESORT_BENCH_PNG"))

@@ -883,9 +883,11 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
   const float ytop = p[top].y, ybot = p[bottom].y;
+  float xmin = p[0].x, xmax = p[0].x;
+  for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
+  // Wholly beside the clip: no row would cover a pixel in it.
+  if (xmax + 1 < static_cast<float>(clip.x0) || xmin - 1 > static_cast<float>(clip.x1)) return;
   if (tracking_) {
-    float xmin = p[0].x, xmax = p[0].x;
-    for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
     uint64_t op = 0;
     if (ops_) {
       op = OpHash(1, &paint);
@@ -1069,12 +1071,19 @@ void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
   if (c.a <= 0.002f) return;
   float r = std::max(a.Magnitude(), b.Magnitude());
   if (r < 0.2f) return;
-  if (measureOnly_ && !ops_) {
-    // The outline lies within the ellipse's box.
+  {
+    // The outline lies within the ellipse's box: nothing to do when that is outside the clip, or
+    // when only measuring.
     const float ex = std::sqrt(a.x * a.x + b.x * b.x), ey = std::sqrt(a.y * a.y + b.y * b.y);
-    if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(ex) && std::isfinite(ey))
-      Touch(centre.x - ex, centre.y - ey, centre.x + ex, centre.y + ey);
-    return;
+    const Clip& clip = paint_;
+    if (centre.x + ex + 1 < static_cast<float>(clip.x0) || centre.x - ex - 1 > static_cast<float>(clip.x1) ||
+        centre.y + ey + 1 < static_cast<float>(clip.y0) || centre.y - ey - 1 > static_cast<float>(clip.y1))
+      return;
+    if (measureOnly_ && !ops_) {
+      if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(ex) && std::isfinite(ey))
+        Touch(centre.x - ex, centre.y - ey, centre.x + ex, centre.y + ey);
+      return;
+    }
   }
   const int n = Segments(r);
   std::vector<Vec2>& pts = points_;
