@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
-#include <typeinfo>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
