@@ -65,6 +65,33 @@ TEST_F(OverlayTest, WorldCanvasFloatsAtItsObjectAndScalesWithZoom) {
   EXPECT_NEAR(Count({at2.x, at2.y}, 30, green), wide / 4.0, 40);
 }
 
+TEST_F(OverlayTest, AWorldCanvasWithNothingShownShowsItWhereItsObjectIsWhenItShows) {
+  SceneObject* guest = world.scene().CreateObject("Guest");
+  guest->SetPosition({-3, 0, 2});
+  SceneObject* tips = world.scene().CreateObject("HeadTips", guest);
+  tips->SetLocalPosition({0, 2, 0});
+  tips->SetLocalScale({0.01f, 0.01f, 0.01f});
+  auto* canvas = tips->AddComponent<ui::Canvas>();
+  canvas->renderMode = ui::RenderMode::WorldSpace;
+  tips->GetComponent<ui::RectTransform>()->sizeDelta = {100, 20};
+  SceneObject* bar = world.scene().CreateObject("Bar", tips);
+  bar->AddComponent<ui::RectTransform>()->Stretch();
+  bar->AddComponent<ui::Image>()->color = Hex(0x00FF00);
+  bar->SetActive(false);
+  auto green = [](RGBA8 p) { return p.g > 200 && p.r < 60; };
+  for (int i = 0; i < 3; ++i) {
+    guest->SetPosition(guest->position() + Vec3{2, 0, -1});
+    Draw();
+    const Vec3 at = cam->WorldToScreenPoint(guest->position() + Vec3{0, 2, 0});
+    EXPECT_EQ(Count({at.x, at.y}, 30, green), 0) << "frame " << i;
+  }
+  bar->SetActive(true);
+  Draw();
+  const Vec3 at = cam->WorldToScreenPoint(guest->position() + Vec3{0, 2, 0});
+  EXPECT_NEAR(Count({at.x, at.y}, 30, green), 48 * 9.6, 80);
+  EXPECT_TRUE(green(target->Pixel(static_cast<int>(at.x), target->height() - static_cast<int>(at.y))));
+}
+
 TEST_F(OverlayTest, CamerasDrawOnlyTheirLayers) {
   SceneObject* box = world.scene().CreateObject("Tip");
   box->SetLayer(5);
