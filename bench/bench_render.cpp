@@ -1,10 +1,12 @@
 // One rendered frame at 540 x 960, offscreen, with the whole stress resort on screen: every
 // building at its top level, the car parks and queues full after two game minutes, the HUD on top.
-// Measured as the window draws it (the ground kept between frames), drawn in full every frame,
+// Measured as the window draws it (the view kept between frames and mended where it changed), drawn in full every frame,
 // with the agents moving between frames, and with 1,000 extra guests on the map.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "BenchSupport.h"
 #include "engine/render/Frame.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;
 
 enum class Mode { Kept, Full, AgentsMove, Crowd };
+const char* const kModeNames[] = {"kept", "full", "agents-move", "crowd"};
 
 void RenderFrame(benchmark::State& state, Mode mode) {
   engine::Screen::Set(kWidth, kHeight, 1);
@@ -53,6 +56,7 @@ void RenderFrame(benchmark::State& state, Mode mode) {
   engine::render::FrameRenderer frame;
   if (mode == Mode::Full) frame.world().SetGroundCache(false);
   frame.Draw(scene, target->context());
+  double repainted = 0;
   for (auto _ : state) {
     if (mode == Mode::AgentsMove || mode == Mode::Crowd) {
       state.PauseTiming();
@@ -60,20 +64,33 @@ void RenderFrame(benchmark::State& state, Mode mode) {
       state.ResumeTiming();
     }
     frame.Draw(scene, target->context());
+    repainted += static_cast<double>(frame.lastRepainted());
   }
   state.counters["live_agents"] = bench::LiveAgents(scene);
-  // RESORT_BENCH_PNG=file keeps the measured frame, to compare pictures before and after a change.
-  if (const char* out = std::getenv("RESORT_BENCH_PNG"); out && mode == Mode::Kept) target->SavePng(out);
+  // The share of the frame painted again, on average: 1 when every frame paints it all.
+  state.counters["repainted_share"] =
+      repainted / std::max<double>(1, static_cast<double>(state.iterations())) / (kWidth * kHeight);
+  // RESORT_BENCH_PNG=prefix keeps each benchmark's last frame as prefix-<name>.png, to compare
+  // pictures before and after a change.
+  if (const char* out = std::getenv("RESORT_BENCH_PNG"))
+    target->SavePng(std::string(out) + "-" + kModeNames[static_cast<int>(mode)] + ".png");
 }
 
 void BM_RenderFrame(benchmark::State& state) { RenderFrame(state, Mode::Kept); }
 void BM_RenderFrameFull(benchmark::State& state) { RenderFrame(state, Mode::Full); }
 void BM_RenderFrameAgentsMove(benchmark::State& state) { RenderFrame(state, Mode::AgentsMove); }
 void BM_RenderFrameCrowd(benchmark::State& state) { RenderFrame(state, Mode::Crowd); }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RenderFrameFull)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RenderFrameAgentsMove)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RenderFrameCrowd)->Unit(benchmark::kMillisecond)->MinTime(2);
+// RESORT_BENCH_FRAMES=n draws exactly n frames: with two counts under `perf stat -e instructions`
+// the difference is the cost of the frames alone, steady however busy the machine is.
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond);
+  if (const char* n = std::getenv("RESORT_BENCH_FRAMES")) b->Iterations(std::max(1, std::atoi(n)));
+  else b->MinTime(2);
+}
+BENCHMARK(BM_RenderFrame)->Apply(Timed);
+BENCHMARK(BM_RenderFrameFull)->Apply(Timed);
+BENCHMARK(BM_RenderFrameAgentsMove)->Apply(Timed);
+BENCHMARK(BM_RenderFrameCrowd)->Apply(Timed);
 
 }  // namespace
 

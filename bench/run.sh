@@ -125,6 +125,8 @@ awk -v frame_us="$(value bench_frame BM_BusyResortFrame real_time)" \
     -v rd_money="$(value bench_store BM_StoreReadMoney/real_time per_second)" \
     -v render_ms="$(value bench_render BM_RenderFrame/min_time:2.000 real_time)" \
     -v render_agents="$(value bench_render BM_RenderFrame/min_time:2.000 live_agents)" \
+    -v render_share="$(value bench_render BM_RenderFrame/min_time:2.000 repainted_share)" \
+    -v moving_share="$(value bench_render BM_RenderFrameAgentsMove/min_time:2.000 repainted_share)" \
     -v full_ms="$(value bench_render BM_RenderFrameFull/min_time:2.000 real_time)" \
     -v moving_ms="$(value bench_render BM_RenderFrameAgentsMove/min_time:2.000 real_time)" \
     -v crowd_ms="$(value bench_render BM_RenderFrameCrowd/min_time:2.000 real_time)" \
@@ -154,9 +156,9 @@ BEGIN {
   row("start-up to the first frame, headless", sprintf("%.1f ms (content check %.1f ms)", start_ms, check_ms), "< 200 ms", yes(start_ms < 200))
   row("store writes per second (file, synced)", sprintf("%.0f int, %.0f money", wr_int, wr_money), "-", "-")
   row("store reads per second", sprintf("%.2fM int, %.2fM money", rd_int / 1e6, rd_money / 1e6), "-", "-")
-  row("rendered frame 540 x 960, stress resort", sprintf("%.2f ms (%d agents)", render_ms, render_agents), "<= 2.5 ms", yes(render_ms <= 2.5))
+  row("rendered frame 540 x 960, stress resort", sprintf("%.2f ms (%d agents, %.1f %% repainted)", render_ms, render_agents, render_share * 100), "<= 2.5 ms", yes(render_ms <= 2.5))
   row("  the same drawn in full (no kept picture)", sprintf("%.2f ms", full_ms), "-", "-")
-  row("  kept picture, only the agents move", sprintf("%.2f ms", moving_ms), "<= 2.5 ms", yes(moving_ms <= 2.5))
+  row("  kept picture, only the agents move", sprintf("%.2f ms (%.1f %% repainted)", moving_ms, moving_share * 100), "<= 2.5 ms", yes(moving_ms <= 2.5))
   row("rendered frame, 1,000 more guests on the map", sprintf("%.2f ms (%d agents)", crowd_ms, crowd_agents), "<= 8 ms", yes(crowd_ms <= 8))
   row(sprintf("CPU of resort play, new game (%s s)", play_s), sprintf("%.0f %% of a core", play_cpu * 100), "<= 25 %", yes(play_cpu >= 0 && play_cpu <= 0.25))
   row(sprintf("CPU of resort play, stress resort (%s s)", play_s), sprintf("%.0f %% of a core", stress_cpu * 100), "-", "-")

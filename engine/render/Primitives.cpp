@@ -114,22 +114,48 @@ const WorldFrame& Primitive::Frame() const {
   return frame_;
 }
 
-void Primitive::HashFrame(uint64_t* h, Color base) const {
-  const WorldFrame& f = Frame();
-  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, SurfaceColor(this, base), sortingOrder);
+namespace {
+// What the object's material slot does to every colour (SurfaceColor): its tint and gray look.
+void HashSlot(uint64_t* h, const Component* c) {
+  const auto* slot = c->gameObject()->GetComponent<anim::MaterialSlot>();
+  const bool gray = slot && slot->material() == "gray_mat";
+  HashValues(h, slot != nullptr, slot ? slot->tint() : Color{}, gray);
+}
+}  // namespace
+
+const Primitive::SlotLook& Primitive::Slot() const {
+  if (gMemo != 0 && slotMemo_ == gMemo) return slot_;
+  const auto* slot = gameObject()->GetComponent<anim::MaterialSlot>();
+  slot_.present = slot != nullptr;
+  slot_.gray = slot && slot->material() == "gray_mat";
+  slot_.tint = slot ? slot->tint() : Color{};
+  slotMemo_ = gMemo;
+  return slot_;
 }
 
+Color Primitive::Surface(Color base) const {
+  const SlotLook& s = Slot();
+  if (!s.present) return base;
+  base = Multiply(base, s.tint);
+  return s.gray ? Grayscale(base) : base;
+}
+
+void Primitive::HashFrame(uint64_t* h, Color base) const {
+  const WorldFrame& f = Frame();
+  const SlotLook& s = Slot();
+  HashValues(h, f.pos, f.ax, f.ay, f.az, f.s, base, sortingOrder, s.present, s.tint, s.gray);
+}
+
+// The colours are hashed as given: HashFrame has the slot that turns them into what is drawn.
 bool BoxRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, size, center, SurfaceColor(this, Solid(topColor, color)), outline, shadow, roof, roofHeight, roofOverhang,
-             SurfaceColor(this, roofColor));
+  HashValues(h, size, center, topColor, outline, shadow, roof, roofHeight, roofOverhang, roofColor);
   return true;
 }
 
 bool CylinderRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, radius, height, center, SurfaceColor(this, Solid(topColor, color)), segments, shadow, coneHeight,
-             SurfaceColor(this, coneColor));
+  HashValues(h, radius, height, center, topColor, segments, shadow, coneHeight, coneColor);
   return true;
 }
 
@@ -147,14 +173,13 @@ bool DiscRenderer::HashLook(uint64_t* h) const {
 
 bool QuadRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, size, center, cornerRadius, borderWidth, SurfaceColor(this, borderColor), onGround);
+  HashValues(h, size, center, cornerRadius, borderWidth, borderColor, onGround);
   return true;
 }
 
 bool PolylineRenderer::HashLook(uint64_t* h) const {
   HashFrame(h, color);
-  HashValues(h, width, SurfaceColor(this, edgeColor), edgeWidth, dashLength, dashGap, dashWidth,
-             SurfaceColor(this, dashColor), closed, points.size());
+  HashValues(h, width, edgeColor, edgeWidth, dashLength, dashGap, dashWidth, dashColor, closed, points.size());
   if (!points.empty()) HashBytes(h, points.data(), points.size() * sizeof(Vec3));
   return true;
 }
@@ -178,8 +203,8 @@ void BoxRenderer::Draw(const WorldView& v) {
              ez = f.az * (size.z * f.s.z * 0.5f);
   const float reach = (ex + ey + ez).Magnitude() + (roof != RoofStyle::Flat ? roofHeight + roofOverhang : 0);
   if (!v.Visible(v.Project(c), reach * v.ppu)) return;
-  const Color base = SurfaceColor(this, color);
-  const Color top = SurfaceColor(this, Solid(topColor, color));
+  const Color base = Surface(color);
+  const Color top = Surface(Solid(topColor, color));
   auto P = [&](int i, int j, int k) { return c + ex * (i ? 1.f : -1.f) + ey * (j ? 1.f : -1.f) + ez * (k ? 1.f : -1.f); };
   const Vec3 faces[6][4] = {
       {P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)}, {P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)},
@@ -213,7 +238,7 @@ void BoxRenderer::Draw(const WorldView& v) {
     }
   }
   if (roof == RoofStyle::Flat) return;
-  const Color rc = SurfaceColor(this, roofColor);
+  const Color rc = Surface(roofColor);
   const Vec3 t = c + ey;
   const Vec3 ox = ex + f.ax.Normalized() * roofOverhang, oz = ez + f.az.Normalized() * roofOverhang;
   const Vec3 up = f.ay.Normalized() * (roofHeight * f.s.y);
@@ -274,16 +299,14 @@ void CylinderRenderer::Draw(const WorldView& v) {
   const Vec3 hy = f.ay * (height * f.s.y * 0.5f);
   const Vec3 X = f.ax.Normalized(), Z = f.az.Normalized(), Y = f.ay.Normalized();
   if (!v.Visible(v.Project(c), (r + hy.Magnitude() + coneHeight) * v.ppu)) return;
-  const Color base = SurfaceColor(this, color);
+  const Color base = Surface(color);
   // Small on screen: fewer sides and no rim line, nobody can tell.
   const float rpx = r * v.ppu;
   const int n = std::clamp(std::min(segments, static_cast<int>(rpx / 1.5f)), 6, 48);
   static thread_local std::vector<Vec3> ring;
   ring.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float a = 2 * kPi * i / n;
-    ring[i] = X * (std::cos(a) * r) + Z * (std::sin(a) * r);
-  }
+  const CirclePoint* u = UnitCircle(n);
+  for (int i = 0; i < n; ++i) ring[i] = X * (u[i].c * r) + Z * (u[i].s * r);
   const Vec3 bottom = c - hy, top = c + hy;
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
@@ -297,12 +320,12 @@ void CylinderRenderer::Draw(const WorldView& v) {
   cap.resize(static_cast<size_t>(n));
   if (v.FacesCamera(Y)) {
     for (int i = 0; i < n; ++i) cap[i] = v.Project(top + ring[i]);
-    Color tc = Shade(SurfaceColor(this, Solid(topColor, color)), v.Shade(Y));
+    Color tc = Shade(Surface(Solid(topColor, color)), v.Shade(Y));
     v.ctx->FillPolygon(cap.data(), n, tc);
     if (rpx >= 12) Outline(v, cap.data(), n, tc);
   }
   if (coneHeight > 0) {
-    const Color cc = SurfaceColor(this, coneColor);
+    const Color cc = Surface(coneColor);
     const Vec3 apex = top + Y * (coneHeight * f.s.y);
     for (int i = 0; i < n; ++i) {
       int j = (i + 1) % n;
@@ -322,9 +345,9 @@ void CylinderRenderer::DrawShadow(const WorldView& v) {
   const Vec3 hy = f.ay * (height * f.s.y * 0.5f);
   Vec3 pts[17];
   int n = 0;
+  const CirclePoint* u = UnitCircle(8);
   for (int i = 0; i < 8; ++i) {
-    float a = 2 * kPi * i / 8;
-    Vec3 off = f.ax.Normalized() * (std::cos(a) * r) + f.az.Normalized() * (std::sin(a) * r);
+    Vec3 off = f.ax.Normalized() * (u[i].c * r) + f.az.Normalized() * (u[i].s * r);
     pts[n++] = c - hy + off;
     pts[n++] = c + hy + off;
   }
@@ -343,7 +366,7 @@ void SphereRenderer::Draw(const WorldView& v) {
   const Vec2 p = v.Project(c);
   const float pr = r * v.ppu;
   if (!v.Visible(p, pr)) return;
-  const Color base = SurfaceColor(this, color);
+  const Color base = Surface(color);
   Vec2 toLight{Vec3::Dot(v.light, v.right), -Vec3::Dot(v.light, v.up)};
   float m = toLight.Magnitude();
   if (m > 1e-4f) toLight = toLight / m;
@@ -382,17 +405,18 @@ void DiscRenderer::Draw(const WorldView& v) {
   const Vec2 p = v.Project(c);
   const Vec2 a = v.Project(c + X) - p, b = v.Project(c + Z) - p;
   if (!v.Visible(p, std::max(a.Magnitude(), b.Magnitude()))) return;
-  const Color col = SurfaceColor(this, color);
+  const Color col = Surface(color);
   if (ringWidth <= 0) {
     v.ctx->FillEllipse(p, a, b, col);
     return;
   }
   const float k = std::clamp(1 - ringWidth / std::max(1e-4f, radius), 0.0f, 1.0f);
   const int n = 40;
+  const CirclePoint* u = UnitCircle(n);
   for (int i = 0; i < n; ++i) {
-    float t0 = 2 * kPi * i / n, t1 = 2 * kPi * (i + 1) / n;
-    Vec2 o0 = p + a * std::cos(t0) + b * std::sin(t0), o1 = p + a * std::cos(t1) + b * std::sin(t1);
-    Vec2 i0 = p + (a * std::cos(t0) + b * std::sin(t0)) * k, i1 = p + (a * std::cos(t1) + b * std::sin(t1)) * k;
+    const CirclePoint u0 = u[i], u1 = u[i + 1];
+    Vec2 o0 = p + a * u0.c + b * u0.s, o1 = p + a * u1.c + b * u1.s;
+    Vec2 i0 = p + (a * u0.c + b * u0.s) * k, i1 = p + (a * u1.c + b * u1.s) * k;
     v.ctx->FillQuad(o0, o1, i1, i0, col);
   }
 }
@@ -428,12 +452,12 @@ void QuadRenderer::Draw(const WorldView& v) {
   };
   if (borderWidth > 0) {
     outlineOf(0);
-    v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), SurfaceColor(this, borderColor));
+    v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), Surface(borderColor));
     outlineOf(borderWidth);
   } else {
     outlineOf(0);
   }
-  v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), SurfaceColor(this, color));
+  v.ctx->FillPolygon(pts.data(), static_cast<int>(pts.size()), Surface(color));
 }
 
 // ---- polyline -----------------------------------------------------------------------------
@@ -463,10 +487,8 @@ void PolylineRenderer::Band(const WorldView& v, float hw, Color c) {
   const int seg = 20;
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     Vec3 p = world_[i];
-    for (int k = 0; k < seg; ++k) {
-      float t = 2 * kPi * k / seg;
-      pts.push_back(v.Project(p + Vec3{std::cos(t) * hw, 0, std::sin(t) * hw}));
-    }
+    const CirclePoint* u = UnitCircle(seg);
+    for (int k = 0; k < seg; ++k) pts.push_back(v.Project(p + Vec3{u[k].c * hw, 0, u[k].s * hw}));
     counts.push_back(seg);
   }
   v.ctx->FillPath(pts.data(), counts.data(), static_cast<int>(counts.size()), c);
@@ -478,10 +500,10 @@ void PolylineRenderer::Draw(const WorldView& v) {
   world_.clear();
   for (auto p : points) world_.push_back(f.Point(p));
   const float hw = width * Horizontal(f) * 0.5f;
-  if (edgeWidth > 0) Band(v, hw + edgeWidth, SurfaceColor(this, edgeColor));
-  Band(v, hw, SurfaceColor(this, color));
+  if (edgeWidth > 0) Band(v, hw + edgeWidth, Surface(edgeColor));
+  Band(v, hw, Surface(color));
   if (dashLength <= 0) return;
-  const Color dc = SurfaceColor(this, dashColor);
+  const Color dc = Surface(dashColor);
   const size_t n = world_.size();
   const size_t segs = closed ? n : n - 1;
   const float dw = dashWidth * 0.5f;
@@ -525,7 +547,23 @@ void LabelRenderer::Draw(const WorldView& v) {
   v.ctx->DrawTextCentred(text, p.x, p.y, px, SurfaceColor(this, color), style, o, outlineColor);
 }
 
+bool LabelRenderer::HashLook(uint64_t* h) const {
+  HashValues(h, gameObject()->position(), offset, pixelOffset, fontSize, color, outline, outlineColor, plateColor,
+             platePadding, referenceOrthoSize, bold, sortingOrder, text.size());
+  HashBytes(h, text.data(), text.size());
+  HashSlot(h, this);
+  return true;
+}
+
 // ---- sprite -------------------------------------------------------------------------------
+
+bool SpriteRenderer::HashLook(uint64_t* h) const {
+  const Sprite* s = Sprites::Get(sprite);
+  HashValues(h, s, s ? s->id : 0u, gameObject()->position(), gameObject()->lossyScale().y, size, pixelSize, color,
+             offset, pivot, sortingOrder);
+  HashSlot(h, this);
+  return true;
+}
 
 Vec3 SpriteRenderer::SortPoint() const { return gameObject()->position() + offset; }
 

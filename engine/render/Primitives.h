@@ -43,10 +43,19 @@ class Primitive : public Drawable {
   const WorldFrame& Frame() const;
   // The world frame and the colour after the material slot, the part every look shares.
   void HashFrame(uint64_t* hash, Color base) const;
+  // SurfaceColor, with the slot looked up once per FrameMemo.
+  Color Surface(Color base) const;
 
  private:
+  struct SlotLook {
+    bool present = false, gray = false;
+    Color tint{};
+  };
+  const SlotLook& Slot() const;
   mutable WorldFrame frame_{};
   mutable uint64_t memo_ = 0;
+  mutable SlotLook slot_{};
+  mutable uint64_t slotMemo_ = 0;
 };
 
 enum class RoofStyle { Flat, Pyramid, Gable };
@@ -187,6 +196,7 @@ class LabelRenderer : public Drawable {
   Pass pass() const override { return Pass::Overlay; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 // A picture in the world, facing the screen (badges, icons over buildings).
@@ -202,6 +212,7 @@ class SpriteRenderer : public Drawable {
   Pass pass() const override { return Pass::Overlay; }
   Vec3 SortPoint() const override;
   void Draw(const WorldView& v) override;
+  bool HashLook(uint64_t* hash) const override;
 };
 
 }  // namespace engine::render

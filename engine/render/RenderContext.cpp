@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <atomic>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define RESORT_RASTER_SSE2 1
 #endif
 
+#include "engine/render/Drawable.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprites.h"
 
@@ -395,6 +397,11 @@ std::unique_ptr<Bitmap> FromSurface(SDL_Surface* src, bool alphaOnly) {
 
 }  // namespace
 
+Bitmap::Bitmap() {
+  static std::atomic<uint64_t> count{0};
+  serial = ++count;
+}
+
 const Bitmap& Bitmap::Level(float scale) const {
   const Bitmap* b = this;
   size_t level = 0;
@@ -405,6 +412,20 @@ const Bitmap& Bitmap::Level(float scale) const {
     scale *= 2;
   }
   return *b;
+}
+
+const CirclePoint* UnitCircle(int n) {
+  n = std::clamp(n, 1, kMaxCircle);
+  thread_local std::vector<CirclePoint> tables[kMaxCircle + 1];
+  std::vector<CirclePoint>& t = tables[n];
+  if (t.empty()) {
+    t.resize(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+      const float a = 2 * kPi * i / n;
+      t[i] = {std::cos(a), std::sin(a)};
+    }
+  }
+  return t.data();
 }
 
 // ---- frame --------------------------------------------------------------------------------
@@ -421,19 +442,101 @@ void RenderContext::Resize(int width, int height) {
   cover_.assign(static_cast<size_t>(w_ + 2), 0.0f);
   run_.assign(static_cast<size_t>(w_ + 2), 0.0f);
   clips_.assign(1, Clip{0, 0, w_, h_});
+  window_ = clips_[0];
+  UpdatePaintClip();
   uniform_ = false;
+  ++writes_;
 }
 
-void RenderContext::ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* out) const {
-  out->resize(static_cast<size_t>(w) * h);
-  for (int row = 0; row < h; ++row)
-    std::copy_n(px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x, w, out->begin() + static_cast<ptrdiff_t>(row) * w);
+PixelBox PixelBox::Union(const PixelBox& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
-void RenderContext::WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in) {
-  uniform_ = false;
+PixelBox PixelBox::Intersect(const PixelBox& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void MergeBoxes(std::vector<PixelBox>* boxes, size_t most) {
+  std::vector<PixelBox>& v = *boxes;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const PixelBox& b) { return b.empty(); }), v.end());
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < v.size(); ++i)
+      for (size_t j = i + 1; j < v.size(); ++j) {
+        const PixelBox& a = v[i];
+        if (!PixelBox{a.x0 - 8, a.y0 - 8, a.x1 + 8, a.y1 + 8}.Overlaps(v[j])) continue;
+        v[i] = a.Union(v[j]);
+        v[j] = v.back();
+        v.pop_back();
+        merged = true;
+        --j;
+      }
+  }
+  while (v.size() > most) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < v.size(); ++i)
+      for (size_t j = i + 1; j < v.size(); ++j) {
+        const int64_t grow = v[i].Union(v[j]).area() - v[i].area() - v[j].area();
+        if (grow < best) best = grow, bi = i, bj = j;
+      }
+    v[bi] = v[bi].Union(v[bj]);
+    v[bj] = v.back();
+    v.pop_back();
+  }
+}
+
+void RenderContext::ReadRect(int x, int y, int w, int h, uint32_t* out, int stride) const {
   for (int row = 0; row < h; ++row)
-    std::copy_n(in.begin() + static_cast<ptrdiff_t>(row) * w, w, px_.begin() + static_cast<ptrdiff_t>(y + row) * w_ + x);
+    std::memcpy(out + static_cast<ptrdiff_t>(row) * stride, &px_[static_cast<size_t>(y + row) * w_ + x],
+                sizeof(uint32_t) * static_cast<size_t>(w));
+}
+
+void RenderContext::WriteRect(int x, int y, int w, int h, const uint32_t* in, int stride) {
+  uniform_ = false;
+  ++writes_;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(&px_[static_cast<size_t>(y + row) * w_ + x], in + static_cast<ptrdiff_t>(row) * stride,
+                sizeof(uint32_t) * static_cast<size_t>(w));
+}
+
+void RenderContext::SetWindow(const PixelBox& box) {
+  window_ = {std::clamp(box.x0, 0, w_), std::clamp(box.y0, 0, h_), std::clamp(box.x1, 0, w_), std::clamp(box.y1, 0, h_)};
+  UpdatePaintClip();
+}
+
+void RenderContext::ResetWindow() {
+  window_ = {0, 0, w_, h_};
+  UpdatePaintClip();
+}
+
+void RenderContext::UpdatePaintClip() {
+  const Clip& c = clips_.back();
+  paint_.x0 = std::max(c.x0, window_.x0);
+  paint_.y0 = std::max(c.y0, window_.y0);
+  paint_.x1 = std::max(paint_.x0, std::min(c.x1, window_.x1));
+  paint_.y1 = std::max(paint_.y0, std::min(c.y1, window_.y1));
+}
+
+bool RenderContext::Touch(float x0, float y0, float x1, float y1, uint64_t op) {
+  // A pixel of margin beyond the outline's box: anti-aliasing reaches into the pixels it crosses.
+  const PixelBox b = PixelBox{FloorI(x0) - 2, FloorI(y0) - 2, CeilI(x1) + 2, CeilI(y1) + 2}.Intersect(
+      {paint_.x0, paint_.y0, paint_.x1, paint_.y1});
+  if (!b.empty()) touched_ = touched_.Union(b);
+  if (ops_) ops_->push_back({op, b});
+  return measureOnly_;
+}
+
+uint64_t RenderContext::OpHash(int kind, const Paint* paint) const {
+  uint64_t h = 14695981039346656037ull;
+  const Clip& c = clips_.back();
+  HashValues(&h, kind, c.x0, c.y0, c.x1, c.y1);
+  if (paint)
+    HashValues(&h, paint->solid, paint->bitmap ? paint->bitmap->serial : 0, paint->tint, paint->whiteTint, paint->ua,
+               paint->ub, paint->uc, paint->va, paint->vb, paint->vc);
+  return h;
 }
 
 RGBA8 RenderContext::Pixel(int x, int y) const {
@@ -445,11 +548,32 @@ RGBA8 RenderContext::Pixel(int x, int y) const {
 void RenderContext::BeginFrame(Color clear) {
   ++frame_;
   clips_.assign(1, Clip{0, 0, w_, h_});
+  window_ = clips_[0];
+  UpdatePaintClip();
   Color c = clear;
   c.a = 1;
   FillPixels(px_.data(), static_cast<int>(px_.size()), Premultiplied(c));
+  ++writes_;
   uniform_ = true;
   uniformColour_ = Premultiplied(c);
+}
+
+void RenderContext::BeginKeptFrame() {
+  ++frame_;
+  clips_.assign(1, Clip{0, 0, w_, h_});
+  window_ = clips_[0];
+  UpdatePaintClip();
+  uniform_ = false;
+}
+
+void RenderContext::ClearRect(const PixelBox& box, Color clear) {
+  const PixelBox b = box.Intersect({0, 0, w_, h_});
+  if (b.empty()) return;
+  Color c = clear;
+  c.a = 1;
+  for (int y = b.y0; y < b.y1; ++y) FillPixels(&px_[static_cast<size_t>(y) * w_ + b.x0], b.x1 - b.x0, Premultiplied(c));
+  uniform_ = false;
+  ++writes_;
 }
 
 void RenderContext::EndFrame() {
@@ -561,15 +685,36 @@ void RenderContext::PixelPaint(uint32_t* p, int x, int y, const Paint& paint, in
 void RenderContext::Scan(const Paint& paint) {
   if (edges_.empty()) return;
   uniform_ = false;
+  ++writes_;
+  // Crossings are cut to the clip and rows are painted within the window: a row's coverage does
+  // not depend on the window.
   const Clip& clip = clips_.back();
+  const Clip& win = paint_;
   float ymin = edges_[0].y0, ymax = edges_[0].y1;
   for (const Edge& e : edges_) {
     ymin = std::min(ymin, e.y0);
     ymax = std::max(ymax, e.y1);
   }
-  const int ry0 = std::max(clip.y0, FloorI(ymin));
-  const int ry1 = std::min(clip.y1, CeilI(ymax));
-  if (ry0 >= ry1 || clip.x0 >= clip.x1) {
+  if (tracking_) {
+    float xmin = edges_[0].x0, xmax = edges_[0].x0;
+    for (const Edge& e : edges_) {
+      const float xe = e.x0 + (e.y1 - e.y0) * e.dxdy;
+      xmin = std::min({xmin, e.x0, xe});
+      xmax = std::max({xmax, e.x0, xe});
+    }
+    uint64_t op = 0;
+    if (ops_) {
+      op = OpHash(2, &paint);
+      for (const Edge& e : edges_) HashValues(&op, e.y0, e.y1, e.x0, e.dxdy, e.dir);
+    }
+    if (Touch(xmin, ymin, xmax, ymax, op)) {
+      edges_.clear();
+      return;
+    }
+  }
+  const int ry0 = std::max(win.y0, FloorI(ymin));
+  const int ry1 = std::min(win.y1, CeilI(ymax));
+  if (ry0 >= ry1 || win.x0 >= win.x1) {
     edges_.clear();
     return;
   }
@@ -655,7 +800,7 @@ void RenderContext::Scan(const Paint& paint) {
       acc += run_[x];
       const float c = acc + cover_[x];
       run_[x] = cover_[x] = 0;
-      if (x >= clip.x1) continue;
+      if (x >= win.x1 || x < win.x0) continue;
       if (c >= 0.999f) {
         if (fullStart < 0) fullStart = x;
         continue;
@@ -666,14 +811,14 @@ void RenderContext::Scan(const Paint& paint) {
       }
       if (c > 0.004f) PixelPaint(row + x, x, y, paint, std::min(255, static_cast<int>(c * 255 + 0.5f)));
     }
-    if (fullStart >= 0) paintSpan(row, y, fullStart, std::min(rowMax + 1, clip.x1));
+    if (fullStart >= 0) paintSpan(row, y, fullStart, std::min(rowMax + 1, win.x1));
     run_[rowMax + 1] = 0;
   }
   edges_.clear();
 }
 
 void RenderContext::PaintRow(int y, const Row& r, const Paint& paint) {
-  const Clip& clip = clips_.back();
+  const Clip& clip = paint_;
   uint32_t* row = &px_[static_cast<size_t>(y) * w_];
 #if RESORT_RASTER_SSE2
   if (!paint.bitmap) return SolidRow4(row, clip.x0, clip.x1, _mm_load_ps(r.a), _mm_load_ps(r.b), paint.solid);
@@ -728,7 +873,8 @@ bool RenderContext::Convex(const Vec2* p, int n) {
 
 void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   uniform_ = false;
-  const Clip& clip = clips_.back();
+  ++writes_;
+  const Clip& clip = paint_;
   int top = 0, bottom = 0;
   for (int i = 1; i < n; ++i) {
     if (p[i].y < p[top].y) top = i;
@@ -737,6 +883,18 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
   const float ytop = p[top].y, ybot = p[bottom].y;
+  float xmin = p[0].x, xmax = p[0].x;
+  for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
+  // Wholly beside the clip: no row would cover a pixel in it.
+  if (xmax + 1 < static_cast<float>(clip.x0) || xmin - 1 > static_cast<float>(clip.x1)) return;
+  if (tracking_) {
+    uint64_t op = 0;
+    if (ops_) {
+      op = OpHash(1, &paint);
+      HashBytes(&op, p, sizeof(Vec2) * static_cast<size_t>(n));
+    }
+    if (Touch(xmin, ytop, xmax, ybot, op)) return;
+  }
   const int ry0 = std::max(clip.y0, FloorI(ytop));
   const int ry1 = std::min(clip.y1, CeilI(ybot));
   if (ry0 >= ry1 || clip.x0 >= clip.x1) return;
@@ -913,13 +1071,25 @@ void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
   if (c.a <= 0.002f) return;
   float r = std::max(a.Magnitude(), b.Magnitude());
   if (r < 0.2f) return;
+  {
+    // The outline lies within the ellipse's box: nothing to do when that is outside the clip, or
+    // when only measuring.
+    const float ex = std::sqrt(a.x * a.x + b.x * b.x), ey = std::sqrt(a.y * a.y + b.y * b.y);
+    const Clip& clip = paint_;
+    if (centre.x + ex + 1 < static_cast<float>(clip.x0) || centre.x - ex - 1 > static_cast<float>(clip.x1) ||
+        centre.y + ey + 1 < static_cast<float>(clip.y0) || centre.y - ey - 1 > static_cast<float>(clip.y1))
+      return;
+    if (measureOnly_ && !ops_) {
+      if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(ex) && std::isfinite(ey))
+        Touch(centre.x - ex, centre.y - ey, centre.x + ex, centre.y + ey);
+      return;
+    }
+  }
   const int n = Segments(r);
   std::vector<Vec2>& pts = points_;
   pts.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = 2 * kPi * i / n;
-    pts[i] = centre + a * std::cos(t) + b * std::sin(t);
-  }
+  const CirclePoint* u = UnitCircle(n);
+  for (int i = 0; i < n; ++i) pts[i] = centre + a * u[i].c + b * u[i].s;
   ScanConvex(pts.data(), n, SolidPaint(c));
 }
 
@@ -934,7 +1104,16 @@ void RenderContext::FillShadedCircle(Vec2 centre, float radius, Color rim, Color
 void RenderContext::ThinLine(Vec2 a, Vec2 b, float width, Color col) {
   // Hair lines the cheap way: along the long axis, two pixels per step shared by distance.
   uniform_ = false;
-  const Clip& clip = clips_.back();
+  ++writes_;
+  const Clip& clip = paint_;
+  if (tracking_ && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
+    uint64_t op = 0;
+    if (ops_) {
+      op = OpHash(3, nullptr);
+      HashValues(&op, a, b, width, col);
+    }
+    if (Touch(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), op)) return;
+  }
   const uint32_t src = Premultiplied(col);
   const float strength = std::clamp(width, 0.0f, 1.0f);
   const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
@@ -1154,7 +1333,16 @@ void RenderContext::DrawTexture(const Bitmap* b, float x, float y, float w, floa
   // Unscaled at whole pixels (text): straight copy with blending.
   if (w == b->width && h == b->height && x == std::floor(x) && y == std::floor(y)) {
     uniform_ = false;
-    const Clip& clip = clips_.back();
+    ++writes_;
+    if (tracking_) {
+      uint64_t op = 0;
+      if (ops_) {
+        op = OpHash(4, nullptr);
+        HashValues(&op, b->serial, x, y, w, h, tint);
+      }
+      if (Touch(x, y, x + w, y + h, op)) return;
+    }
+    const Clip& clip = paint_;
     const int ix = FloorI(x), iy = FloorI(y);
     const int x0 = std::max(ix, clip.x0), x1 = std::min(ix + b->width, clip.x1);
     const int y0 = std::max(iy, clip.y0), y1 = std::min(iy + b->height, clip.y1);
@@ -1266,10 +1454,12 @@ void RenderContext::PushClip(float x, float y, float w, float h) {
   c.y0 = std::clamp(c.y0, cur.y0, cur.y1);
   c.y1 = std::clamp(c.y1, c.y0, cur.y1);
   clips_.push_back(c);
+  UpdatePaintClip();
 }
 
 void RenderContext::PopClip() {
   if (clips_.size() > 1) clips_.pop_back();
+  UpdatePaintClip();
 }
 
 }  // namespace engine::render

@@ -23,7 +23,9 @@ struct Sprite;
 
 // A picture to draw from: premultiplied RGBA, or coverage only (text).
 struct Bitmap {
+  Bitmap();
   int width = 0, height = 0;
+  uint64_t serial = 0;  // unique to this picture for the whole run (an address may be reused)
   bool alphaOnly = false;
   std::vector<uint32_t> rgba;   // premultiplied, bytes R, G, B, A
   std::vector<uint8_t> alpha;   // alphaOnly
@@ -34,10 +36,39 @@ struct Bitmap {
   mutable std::vector<std::unique_ptr<Bitmap>> mips_;
 };
 
+// A rectangle of whole pixels [x0, x1) x [y0, y1); empty when either side is not positive.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int64_t area() const { return empty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
+  bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  PixelBox Union(const PixelBox& o) const;
+  PixelBox Intersect(const PixelBox& o) const;
+};
+
+// Boxes that overlap or nearly touch become one, so nothing is drawn twice over; then, past
+// `most` boxes, those whose union grows least are joined. Empty boxes are dropped.
+void MergeBoxes(std::vector<PixelBox>* boxes, size_t most = SIZE_MAX);
+
+// One drawing call as recorded: a hash of everything that decides its pixels (given the pixels
+// under it) and the box of pixels it may change.
+struct DrawOp {
+  uint64_t hash;
+  PixelBox box;
+};
+
 struct TextImage {
   const Bitmap* bitmap = nullptr;
   int width = 0, height = 0;
 };
+
+// cos and sin of 2 pi i / n for i in 0 .. n, worked out once per n exactly as each shape would
+// work them out itself (n from 1 to kMaxCircle).
+struct CirclePoint {
+  float c, s;
+};
+inline constexpr int kMaxCircle = 128;
+const CirclePoint* UnitCircle(int n);
 
 class RenderContext {
  public:
@@ -53,13 +84,35 @@ class RenderContext {
   const uint32_t* pixels() const { return px_.data(); }
   RGBA8 Pixel(int x, int y) const;
   void Resize(int width, int height);
-  // A rectangle of pixels out (row by row into *out) and back in, for pictures kept between
-  // frames; the rectangle must lie inside the buffer.
-  void ReadRect(int x, int y, int w, int h, std::vector<uint32_t>* out) const;
-  void WriteRect(int x, int y, int w, int h, const std::vector<uint32_t>& in);
+  // A rectangle of pixels out (row by row, `stride` pixels apart) and back in, for pictures kept
+  // between frames; the rectangle must lie inside the buffer.
+  void ReadRect(int x, int y, int w, int h, uint32_t* out, int stride) const;
+  void WriteRect(int x, int y, int w, int h, const uint32_t* in, int stride);
+
+  // Pixels outside the window are left alone, and those inside come out exactly as they would
+  // without it: a picture can be mended in a rectangle by drawing everything there again. (A
+  // clip narrows what is drawn too, but shapes are measured against it.)
+  void SetWindow(const PixelBox& box);
+  void ResetWindow();
+  // While on, every drawing call adds the pixels it may change (a box around its outline, within
+  // the clip) to touched(); measuring only, nothing is painted.
+  void TrackTouched(bool on, bool measureOnly = false) {
+    tracking_ = on;
+    measureOnly_ = on && measureOnly;
+    touched_ = {};
+  }
+  const PixelBox& touched() const { return touched_; }
+  // While tracking, each drawing call is also written to *ops (null: no longer).
+  void RecordOps(std::vector<DrawOp>* ops) { ops_ = ops; }
 
   // Starts a frame: clears the buffer.
   void BeginFrame(Color clear);
+  // Starts a frame that mends the last one: the pixels stay.
+  void BeginKeptFrame();
+  // Paints a box as BeginFrame paints the buffer.
+  void ClearRect(const PixelBox& box, Color clear);
+  // Counts the calls that changed pixels: equal counts, the same pixels.
+  uint64_t writes() const { return writes_; }
   // Ages the caches.
   void EndFrame();
   void Flush() {}
@@ -113,6 +166,10 @@ class RenderContext {
   struct Clip {
     int x0, y0, x1, y1;
   };
+  // The clip within the window: where pixels may be written.
+  void UpdatePaintClip();
+  // Adds a box of pixels to touched(); true when nothing is to be painted.
+  bool Touch(float x0, float y0, float x1, float y1, uint64_t op = 0);
   struct TextEntry {
     std::string text;
     int px = 0, style = 0, outline = 0;
@@ -156,6 +213,8 @@ class RenderContext {
   void AddContour(const Vec2* pts, int n);
   void PixelPaint(uint32_t* p, int x, int y, const Paint& paint, int coverage);
   static Paint SolidPaint(Color c);
+  // Starts the hash of a recorded call: its kind, its paint and the clip.
+  uint64_t OpHash(int kind, const Paint* paint) const;
   bool TexturePaint(const Bitmap* b, const Vec2 pts[3], const Vec2 uvs[3], Color tint, Paint& out, float scale) const;
 
   int w_ = 0, h_ = 0;
@@ -165,6 +224,11 @@ class RenderContext {
   bool uniform_ = false;
   uint32_t uniformColour_ = 0;
   std::vector<Clip> clips_;
+  Clip window_{0, 0, 0, 0}, paint_{0, 0, 0, 0};
+  bool tracking_ = false, measureOnly_ = false;
+  PixelBox touched_;
+  std::vector<DrawOp>* ops_ = nullptr;
+  uint64_t writes_ = 0;
   std::vector<Edge> edges_;
   std::vector<Row> rows_;
   std::vector<float> cover_, run_;

@@ -100,6 +100,7 @@ Window::~Window() {
 }
 
 void Window::UpdateSize() {
+  needsPresent_ = true;  // the letterbox moves with the size
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
@@ -163,7 +164,9 @@ bool Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) visible_ = false;
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
-          visible_ = true;
+          visible_ = needsPresent_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          needsPresent_ = true;
         if (onFocusChanged && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
           onFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
@@ -191,6 +194,8 @@ void Window::Present() {
     texH_ = h;
   }
   if (!texture_) return;
+  needsPresent_ = false;
+  ++presented_;
   SDL_UpdateTexture(texture_, nullptr, ctx_->pixels(), w * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
   SDL_RenderClear(renderer_);
@@ -223,7 +228,7 @@ int64_t RunFrames(Window& window, const Scene& scene, const FrameHooks& hooks) {
     frame.Draw(scene, window.context());
     ++drawn;
     if (hooks.afterDraw) hooks.afterDraw();
-    window.Present();
+    if (frame.lastChanged() || window.needsPresent()) window.Present();
   }
   return drawn;
 }

@@ -60,6 +60,10 @@ class Window {
   int viewY() const { return viewY_; }
   RenderContext& context() { return *ctx_; }
   void Present();
+  // Whether the window wants the frame shown again though it did not change (it was uncovered,
+  // restored or resized), and how many frames were presented.
+  bool needsPresent() const { return needsPresent_; }
+  int64_t presented() const { return presented_; }
   // Sleeps out the rest of the frame at the target rate; the real seconds since the last call
   // (at most 0.1 s, so a stall does not jump the game).
   float WaitFrame();
@@ -87,6 +91,8 @@ class Window {
   int outW_ = 0, outH_ = 0;   // the window in device pixels
   bool fullscreen_ = false;
   bool visible_ = true;
+  bool needsPresent_ = true;
+  int64_t presented_ = 0;
   float portrait_ = 9.0f / 16;  // width / height of the letterboxed view
   WindowGeometry windowed_;     // the last place and size out of full screen
   int targetFps_ = 60;
@@ -103,7 +109,8 @@ struct FrameHooks {
 
 // Runs frames until the window is closed: events, pacing (sleeping, never spinning), one step,
 // then the frame drawn and presented, unless the window is minimised or hidden, when the game
-// keeps stepping and nothing is drawn. Returns the frames drawn.
+// keeps stepping and nothing is drawn. A frame that came out as the one before is not presented
+// again (unless the window asks for it). Returns the frames drawn.
 int64_t RunFrames(Window& window, const Scene& scene, const FrameHooks& hooks);
 
 }  // namespace engine::render

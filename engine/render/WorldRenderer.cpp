@@ -71,24 +71,87 @@ void WorldRenderer::DrawCameras(const Scene& scene, RenderContext& ctx) {
   cams_ = Camera::All(&scene);
   auto& cams = cams_;
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  int64_t redrawn = 0;
   for (Camera* c : cams)
-    if (c->isActiveAndEnabled()) DrawCamera(scene, *c, ctx);
+    if (c->isActiveAndEnabled()) {
+      DrawCamera(scene, *c, ctx);
+      redrawn += lastRedrawn_;
+    }
+  lastRedrawn_ = redrawn;
 }
 
-bool WorldRenderer::GroundKey(const Camera& camera, const WorldView& v, uint64_t* key) const {
+bool WorldRenderer::MendCameras(const Scene& scene, RenderContext& ctx, std::vector<PixelBox>* changed) {
+  if (!groundCache_ || ctx.clipped()) return false;
+  mend_ = changed;
+  mendFailed_ = false;
+  DrawCameras(scene, ctx);
+  mend_ = nullptr;
+  return !mendFailed_;
+}
+
+void WorldRenderer::RestoreViews(RenderContext& ctx, const PixelBox& box) const {
+  for (const Camera* c : cams_) {
+    auto it = caches_.find(c);
+    if (it == caches_.end() || !c->isActiveAndEnabled()) continue;
+    const Picture& pic = it->second;
+    const PixelBox d = box.Intersect(pic.rect);
+    const int w = pic.rect.x1 - pic.rect.x0;
+    if (d.empty() || pic.view.size() != static_cast<size_t>(w) * (pic.rect.y1 - pic.rect.y0)) continue;
+    ctx.WriteRect(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0,
+                  pic.view.data() + static_cast<size_t>(d.y0 - pic.rect.y0) * w + (d.x0 - pic.rect.x0), w);
+  }
+}
+
+bool WorldRenderer::ViewKeys(const Camera& camera, const WorldView& v, uint64_t* viewKey, uint64_t* groundKey) const {
   // Only a view that paints every one of its pixels from nothing: an opaque clear on whole pixels.
   if (!groundCache_ || !camera.clearColor || camera.backgroundColor.a < 1) return false;
   for (float e : {v.left, v.top, v.width, v.height})
     if (e != std::floor(e)) return false;
   uint64_t h = 14695981039346656037ull;
   HashValues(&h, v.camPos, v.right, v.up, v.forward, v.ppu, v.left, v.top, v.width, v.height, v.dpi, v.light,
-             camera.backgroundColor, v.ctx->width(), v.ctx->height());
+             camera.backgroundColor, camera.orthographicSize, v.ctx->width(), v.ctx->height());
+  *viewKey = h;
   for (const Item& it : ground_) {
     HashValues(&h, it.drawable);
     if (!it.drawable->HashLook(&h)) return false;
   }
-  *key = h;
+  *groundKey = h;
   return true;
+}
+
+bool WorldRenderer::EntryLook(const WorldView& v, const Entry& e, uint64_t* look) const {
+  *look = 14695981039346656037ull;
+  if (e.drawable) return e.drawable->HashLook(look);
+  // An effect's particles follow from its clock (as DrawEffect reads it) and its settings.
+  const anim::ParticleEffect& fx = *e.effect;
+  float lastTime = 0;
+  double stoppedAt = -1;
+  uint32_t seed = 0;
+  if (auto it = clocks_.find(&fx); it != clocks_.end()) {
+    lastTime = it->second.lastTime;
+    stoppedAt = it->second.stoppedAt;
+    seed = it->second.seed;
+  }
+  const bool playing = fx.isPlaying();
+  if (!playing && stoppedAt < 0) stoppedAt = v.time;
+  const SceneObject* o = fx.gameObject();
+  HashValues(look, playing, playing ? fx.time() : lastTime, stoppedAt, v.time, fx.duration, fx.loop, fx.emissionRate,
+             fx.lifetime, fx.color, seed, o->position(), o->lossyScale().x, fx.style.size(), o->name().size());
+  HashBytes(look, fx.style.data(), fx.style.size());
+  HashBytes(look, o->name().data(), o->name().size());
+  return true;
+}
+
+uint64_t WorldRenderer::OpsLook() const {
+  uint64_t h = 14695981039346656037ull;
+  for (const DrawOp& op : ops_) HashValues(&h, op.hash, op.box);
+  return h;
+}
+
+void WorldRenderer::DrawEntry(const WorldView& v, const Entry& e) {
+  if (e.effect) DrawEffect(v, *e.effect);
+  else if (e.shadow) e.drawable->DrawShadow(v);
+  else e.drawable->Draw(v);
 }
 
 void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderContext& ctx) {
@@ -129,69 +192,215 @@ void WorldRenderer::DrawCamera(const Scene& scene, const Camera& camera, RenderC
   };
   std::sort(objects_.begin(), objects_.end(), farFirst);
   std::sort(overlay_.begin(), overlay_.end(), farFirst);
-
-  auto draw = [&](const Item& it) {
-    if (it.drawable) it.drawable->Draw(v);
-    else DrawEffect(v, *it.effect);
-  };
-  // The clear, the ground and the shadows of casters that stayed as they were: from the kept
-  // picture as far as nothing of them changed.
-  uint64_t key = 0;
-  const bool keep = !outerClip && GroundKey(camera, v, &key);
-  const int x0 = std::max(0, static_cast<int>(v.left)), y0 = std::max(0, static_cast<int>(v.top));
-  const int x1 = std::min(ctx.width(), static_cast<int>(v.left + v.width));
-  const int y1 = std::min(ctx.height(), static_cast<int>(v.top + v.height));
-  GroundPicture* kept = keep && x1 > x0 && y1 > y0 ? &caches_[&camera] : nullptr;
-  size_t steady = 0;  // leading shadows whose casters look as they did last frame
-  if (kept) {
-    casters_.clear();
-    for (Drawable* d : shadows_) {
-      uint64_t h = 14695981039346656037ull;
-      if (!d->HashLook(&h)) break;
-      casters_.emplace_back(d, h);
-    }
-    while (steady < casters_.size() && steady < kept->lastCasters.size() && casters_[steady] == kept->lastCasters[steady])
-      ++steady;
-  }
-  lastGroundCached_ = kept && kept->key == key && kept->x == x0 && kept->y == y0 && kept->w == x1 - x0 &&
-                      kept->h == y1 - y0 && !kept->pixels.empty() && kept->shadows <= steady;
-  size_t drawnShadows = 0;
-  if (lastGroundCached_) {
-    ctx.WriteRect(x0, y0, x1 - x0, y1 - y0, kept->pixels);
-    drawnShadows = kept->shadows;
-  } else {
-    if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
-    for (auto& it : ground_) draw(it);
-    if (kept) kept->shadows = 0;
-  }
-  lastShadowsCached_ = static_cast<int>(drawnShadows);
-  if (kept) {
-    // The picture moves on to hold every steady shadow (a copy only on frames where that grows).
-    for (; drawnShadows < steady; ++drawnShadows) shadows_[drawnShadows]->DrawShadow(v);
-    if (!lastGroundCached_ || kept->shadows < steady) {
-      kept->key = key;
-      kept->x = x0;
-      kept->y = y0;
-      kept->w = x1 - x0;
-      kept->h = y1 - y0;
-      kept->shadows = steady;
-      ctx.ReadRect(x0, y0, x1 - x0, y1 - y0, &kept->pixels);
-    }
-    kept->lastCasters.swap(casters_);
-  } else if (!keep) {
-    caches_.erase(&camera);
-  }
-  for (size_t i = drawnShadows; i < shadows_.size(); ++i) shadows_[i]->DrawShadow(v);
-  for (auto& it : objects_) draw(it);
-  for (auto& it : overlay_) draw(it);
+  // Shadows first (all of them lie on the ground), then what stands far to near, then overlays.
+  entries_.clear();
+  for (Drawable* d : shadows_) entries_.push_back({d, nullptr, true});
+  for (const auto* pass : {&objects_, &overlay_})
+    for (const Item& it : *pass) entries_.push_back({it.drawable, it.effect, false});
   lastDrawn_ = static_cast<int>(ground_.size() + objects_.size() + overlay_.size());
 
+  uint64_t viewKey = 0, groundKey = 0;
+  const PixelBox rect = PixelBox{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.left + v.width),
+                                 static_cast<int>(v.top + v.height)}
+                            .Intersect({0, 0, ctx.width(), ctx.height()});
+  const bool keep = !outerClip && !rect.empty() && ViewKeys(camera, v, &viewKey, &groundKey);
+  lastGroundCached_ = false;
+  if (!keep) {
+    caches_.erase(&camera);
+    // Mending a kept frame, a view that is not kept may only be one that draws nothing.
+    if (mend_ && (camera.clearColor || !ground_.empty() || !entries_.empty())) mendFailed_ = true;
+    else DrawFull(camera, v, nullptr, false, false);
+  } else {
+    Picture& pic = caches_[&camera];
+    const bool sameView = pic.viewKey == viewKey && pic.rect.x0 == rect.x0 && pic.rect.y0 == rect.y0 &&
+                          pic.rect.x1 == rect.x1 && pic.rect.y1 == rect.y1 && !pic.ground.empty();
+    if (!sameView) pic.seen.clear();
+    lastGroundCached_ = sameView && pic.groundKey == groundKey;
+    pic.viewKey = viewKey;
+    pic.groundKey = groundKey;
+    pic.rect = rect;
+    // After a frame with changes all over, the next few are drawn whole without comparing.
+    constexpr int kBusyFrames = 15;
+    if (!lastGroundCached_) {
+      DrawFull(camera, v, &pic, false, true);
+    } else if (pic.busy > 0) {
+      --pic.busy;
+      DrawFull(camera, v, &pic, true, pic.busy == 0);
+    } else if (!DrawChanges(v, pic)) {
+      pic.busy = kBusyFrames;
+      DrawFull(camera, v, &pic, true, false);
+    }
+  }
   ctx.PopClip();
 
   // Forget effects not seen for a while.
   if (frame_ % 300 == 0)
     for (auto it = clocks_.begin(); it != clocks_.end();)
       it = frame_ - it->second.seenFrame > 300 ? clocks_.erase(it) : std::next(it);
+}
+
+void WorldRenderer::DrawFull(const Camera& camera, const WorldView& v, Picture* pic, bool groundKept, bool record) {
+  RenderContext& ctx = *v.ctx;
+  if (pic && !record && groundKept) {
+    const PixelBox& r = pic->rect;
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    ctx.WriteRect(r.x0, r.y0, w, h, pic->ground.data(), w);
+    for (const Entry& e : entries_) DrawEntry(v, e);
+    pic->view.resize(static_cast<size_t>(w) * h);
+    ctx.ReadRect(r.x0, r.y0, w, h, pic->view.data(), w);
+    pic->seen.clear();
+    lastRedrawn_ = r.area();
+    if (mend_) mend_->push_back(r);
+    return;
+  }
+  if (pic) {
+    const PixelBox& r = pic->rect;
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (groundKept) {
+      ctx.WriteRect(r.x0, r.y0, w, h, pic->ground.data(), w);
+    } else {
+      if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+      for (const Item& it : ground_) it.drawable->Draw(v);
+      pic->ground.resize(static_cast<size_t>(w) * h);
+      ctx.ReadRect(r.x0, r.y0, w, h, pic->ground.data(), w);
+    }
+    // Where each entry draws, for the frames that mend the picture.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      uint64_t look = 0;
+      const bool told = EntryLook(v, entries_[i], &look);
+      ctx.TrackTouched(true);
+      ops_.clear();
+      if (!told) ctx.RecordOps(&ops_);
+      DrawEntry(v, entries_[i]);
+      ctx.RecordOps(nullptr);
+      if (!told) look = OpsLook();
+      Seen& s = pic->seen[entries_[i].id()];
+      s.box = ctx.touched();
+      s.index = static_cast<uint32_t>(i);
+      s.frame = frame_;
+      s.look = look;
+    }
+    ctx.TrackTouched(false);
+    for (auto it = pic->seen.begin(); it != pic->seen.end();)
+      it = it->second.frame != frame_ ? pic->seen.erase(it) : std::next(it);
+    pic->view.resize(static_cast<size_t>(w) * h);
+    ctx.ReadRect(r.x0, r.y0, w, h, pic->view.data(), w);
+    lastRedrawn_ = r.area();
+    if (mend_) mend_->push_back(r);
+    return;
+  }
+  if (camera.clearColor) ctx.FillRect(v.left, v.top, v.width, v.height, camera.backgroundColor);
+  for (const Item& it : ground_) it.drawable->Draw(v);
+  for (const Entry& e : entries_) DrawEntry(v, e);
+  lastRedrawn_ = camera.clearColor || !ground_.empty() || !entries_.empty() ? static_cast<int64_t>(v.width * v.height) : 0;
+}
+
+bool WorldRenderer::DrawChanges(const WorldView& v, Picture& pic) {
+  RenderContext& ctx = *v.ctx;
+  const PixelBox& r = pic.rect;
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  if (pic.view.size() != static_cast<size_t>(w) * h || pic.seen.empty()) return false;
+  // Past this share of the view, drawing it all is cheaper than finding and mending the changes.
+  const int64_t most = r.area() / 2;
+  const size_t n = entries_.size();
+  looks_.assign(n, 0);
+  measured_.assign(n, 0);
+  changed_.assign(n, 0);
+  boxes_.assign(n, PixelBox{});
+  dirty_.clear();
+  int64_t area = 0;
+  // The changed entries: their old boxes and (measured without painting) their new ones. An
+  // entry that kept its look but now comes before one it used to follow is changed too.
+  uint32_t latest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Entry& e = entries_[i];
+    uint64_t look = 0;
+    if (!EntryLook(v, e, &look)) {
+      // One that cannot tell its look is known by what it would draw.
+      ctx.TrackTouched(true, /*measureOnly=*/true);
+      ops_.clear();
+      ctx.RecordOps(&ops_);
+      DrawEntry(v, e);
+      ctx.RecordOps(nullptr);
+      look = OpsLook();
+      boxes_[i] = ctx.touched();
+      measured_[i] = 1;
+    }
+    looks_[i] = look;
+    auto it = pic.seen.find(e.id());
+    bool changed = it == pic.seen.end() || it->second.look != look || it->second.index < latest;
+    if (it != pic.seen.end()) {
+      if (changed) {
+        dirty_.push_back(it->second.box);
+        area += it->second.box.area();
+      } else {
+        latest = it->second.index;
+        if (!measured_[i]) boxes_[i] = it->second.box;
+      }
+      it->second.frame = frame_;
+    }
+    changed_[i] = changed;
+    if (area > most) return false;
+  }
+  for (auto it = pic.seen.begin(); it != pic.seen.end(); ++it)
+    if (it->second.frame != frame_) {
+      dirty_.push_back(it->second.box);
+      area += it->second.box.area();
+    }
+  if (area > most) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!changed_[i]) continue;
+    if (measured_[i]) {
+      dirty_.push_back(boxes_[i]);
+      area += boxes_[i].area();
+      continue;
+    }
+    ctx.TrackTouched(true, /*measureOnly=*/true);
+    DrawEntry(v, entries_[i]);
+    boxes_[i] = ctx.touched();
+    dirty_.push_back(boxes_[i]);
+    area += boxes_[i].area();
+    if (area > most) {
+      ctx.TrackTouched(false);
+      return false;
+    }
+  }
+  ctx.TrackTouched(false);
+  MergeBoxes(&dirty_);
+  area = 0;
+  for (PixelBox& d : dirty_) {
+    d = d.Intersect(r);
+    area += d.area();
+  }
+  if (area > most) return false;
+
+  // The frame holds last frame's view already when it is being mended.
+  if (!mend_) ctx.WriteRect(r.x0, r.y0, w, h, pic.view.data(), w);
+  for (const PixelBox& d : dirty_) {
+    if (d.empty()) continue;
+    const size_t at = static_cast<size_t>(d.y0 - r.y0) * w + (d.x0 - r.x0);
+    ctx.WriteRect(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, pic.ground.data() + at, w);
+    ctx.SetWindow(d);
+    for (size_t i = 0; i < n; ++i)
+      if (boxes_[i].Overlaps(d)) DrawEntry(v, entries_[i]);
+    ctx.ResetWindow();
+    ctx.ReadRect(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, pic.view.data() + at, w);
+  }
+  // What the next frame compares with.
+  for (auto it = pic.seen.begin(); it != pic.seen.end();)
+    it = it->second.frame != frame_ ? pic.seen.erase(it) : std::next(it);
+  for (size_t i = 0; i < n; ++i) {
+    Seen& s = pic.seen[entries_[i].id()];
+    s.look = looks_[i];
+    s.box = boxes_[i];
+    s.index = static_cast<uint32_t>(i);
+    s.frame = frame_;
+  }
+  lastRedrawn_ = area;
+  if (mend_)
+    for (const PixelBox& d : dirty_)
+      if (!d.empty()) mend_->push_back(d);
+  return true;
 }
 
 void WorldRenderer::DrawEffect(const WorldView& v, anim::ParticleEffect& e) {

@@ -87,6 +87,8 @@ void Canvas::Draw(const render::WorldView& v) {
   if (k <= 1e-5f) return;
   Vec2 size = canvasSize();
   if (!v.Visible(p, std::max(size.x, size.y) * k)) return;
+  // Nothing shown under it (a head tip between messages): no layout either, as off screen.
+  if (!HasGraphics(gameObject())) return;
   const float h = static_cast<float>(v.ctx->height());
   Affine2 m = Affine2::Translate({p.x, h - p.y}) * Affine2::Scale({k, k});
   LayoutCanvas(*this, m);

@@ -111,14 +111,24 @@ struct Drawer {
 
 }  // namespace
 
+bool HasGraphics(const SceneObject* o) {
+  if (!o->activeSelf()) return false;
+  if (o->GetComponent<RectTransform>())
+    for (auto& c : o->components())
+      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled()) return true;
+  for (int i = 0; i < o->childCount(); ++i)
+    if (HasGraphics(o->GetChild(i))) return true;
+  return false;
+}
+
 void DrawCanvas(Canvas& canvas, render::RenderContext& ctx, float pixelsPerUnit) {
   Drawer d{ctx, pixelsPerUnit, canvas.renderMode == RenderMode::WorldSpace};
   d.Visit(canvas.gameObject(), 1);
 }
 
-void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx) {
+void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx, bool layout) {
   for (Canvas* c : Canvas::ScreenCanvases(&scene)) {
-    LayoutCanvas(*c);
+    if (layout) LayoutCanvas(*c);
     DrawCanvas(*c, ctx, c->scaleFactor());
   }
 }

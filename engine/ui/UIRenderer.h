@@ -37,9 +37,11 @@ void FillLocalRect(const UIDrawArgs& a, Rect r, Color c, float radius = 0);
 void DrawLocalTexture(const UIDrawArgs& a, const render::Bitmap* t, Rect r, Color tint, float u0 = 0, float v0 = 0,
                       float u1 = 1, float v1 = 1);
 
+// Whether drawing the tree would draw anything: an enabled graphic on an active element.
+bool HasGraphics(const SceneObject* o);
 // Draws one canvas tree as laid out by the last layout pass (world canvases lay out first).
 void DrawCanvas(Canvas& canvas, render::RenderContext& ctx, float pixelsPerUnit);
-// Lays out and draws every root screen-space canvas of the scene.
-void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx);
+// Lays out (unless told it was just done) and draws every root screen-space canvas of the scene.
+void DrawScreenCanvases(const Scene& scene, render::RenderContext& ctx, bool layout = true);
 
 }  // namespace engine::ui

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
+#include "DemoScene.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowGeometry.h"
@@ -206,6 +209,39 @@ TEST_F(WindowTest, AMinimisedWindowDrawsNothingWhileTheGameKeepsStepping) {
   EXPECT_EQ(render::RunFrames(*window, world.scene(), hooks), 10);
   EXPECT_TRUE(window->visible());
   EXPECT_EQ(drawn, 10);
+}
+
+TEST_F(WindowTest, AFrameThatDidNotChangeIsNotPresentedAgain) {
+  render::Camera* cam = demo::AddCamera(world.scene(), {0, 0, 0}, 10);
+  ASSERT_NE(cam, nullptr);
+  SceneObject* box = world.scene().CreateObject("Box");
+  box->AddComponent<render::BoxRenderer>();
+  int frames = 0;
+  render::FrameHooks hooks;
+  hooks.keepGoing = [&] { return frames++ < 10; };
+  EXPECT_EQ(render::RunFrames(*window, world.scene(), hooks), 10);
+  const int64_t still = window->presented();
+  EXPECT_GE(still, 1);
+  EXPECT_LE(still, 3) << "a still picture is shown once (and when the window asks)";
+
+  struct Case {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"something moves", [&] { box->SetPosition({1, 0, 1}); }},
+      {"the window is uncovered", [&] { SendWindowEvent(*window, SDL_WINDOWEVENT_EXPOSED); }},
+  };
+  for (const Case& c : cases) {
+    const int64_t before = window->presented();
+    frames = 0;
+    hooks.step = [&](float) {
+      if (frames == 5) c.apply();
+    };
+    EXPECT_EQ(render::RunFrames(*window, world.scene(), hooks), 10) << c.what;
+    // A new renderer's first frame, the one after the change, and nothing more.
+    EXPECT_EQ(window->presented() - before, 2) << c.what;
+  }
 }
 
 }  // namespace

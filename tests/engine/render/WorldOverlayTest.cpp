@@ -32,6 +32,21 @@ struct OverlayTest : ::testing::Test {
         if (pred(target->Pixel(x, y))) ++n;
     return n;
   }
+  // A guest with a head tip: a green bar 100 x 20 canvas units, one unit = 0.01 world units.
+  SceneObject* GuestWithBar(Vec3 at, SceneObject** bar) {
+    SceneObject* guest = world.scene().CreateObject("Guest");
+    guest->SetPosition(at);
+    SceneObject* tips = world.scene().CreateObject("HeadTips", guest);
+    tips->SetLocalPosition({0, 2, 0});
+    tips->SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto* canvas = tips->AddComponent<ui::Canvas>();
+    canvas->renderMode = ui::RenderMode::WorldSpace;
+    tips->GetComponent<ui::RectTransform>()->sizeDelta = {100, 20};
+    *bar = world.scene().CreateObject("Bar", tips);
+    (*bar)->AddComponent<ui::RectTransform>()->Stretch();
+    (*bar)->AddComponent<ui::Image>()->color = Hex(0x00FF00);
+    return guest;
+  }
   EngineWorld world;
   std::unique_ptr<render::OffscreenTarget> target;
   render::Camera* cam;
@@ -39,19 +54,8 @@ struct OverlayTest : ::testing::Test {
 };
 
 TEST_F(OverlayTest, WorldCanvasFloatsAtItsObjectAndScalesWithZoom) {
-  // A head tip: a bar 100 x 20 canvas units, one unit = 0.01 world units.
-  SceneObject* guest = world.scene().CreateObject("Guest");
-  guest->SetPosition({3, 0, -2});
-  SceneObject* tips = world.scene().CreateObject("HeadTips", guest);
-  tips->SetLocalPosition({0, 2, 0});
-  tips->SetLocalScale({0.01f, 0.01f, 0.01f});
-  auto* canvas = tips->AddComponent<ui::Canvas>();
-  canvas->renderMode = ui::RenderMode::WorldSpace;
-  tips->GetComponent<ui::RectTransform>()->sizeDelta = {100, 20};
-  SceneObject* bar = world.scene().CreateObject("Bar", tips);
-  auto* brt = bar->AddComponent<ui::RectTransform>();
-  brt->Stretch();
-  bar->AddComponent<ui::Image>()->color = Hex(0x00FF00);
+  SceneObject* bar = nullptr;
+  GuestWithBar({3, 0, -2}, &bar);
   Draw();
   const Vec3 at = cam->WorldToScreenPoint({3, 2, -2});
   auto green = [](RGBA8 p) { return p.g > 200 && p.r < 60; };
@@ -63,6 +67,24 @@ TEST_F(OverlayTest, WorldCanvasFloatsAtItsObjectAndScalesWithZoom) {
   Draw();
   const Vec3 at2 = cam->WorldToScreenPoint({3, 2, -2});
   EXPECT_NEAR(Count({at2.x, at2.y}, 30, green), wide / 4.0, 40);
+}
+
+TEST_F(OverlayTest, AWorldCanvasWithNothingShownShowsItWhereItsObjectIsWhenItShows) {
+  SceneObject* bar = nullptr;
+  SceneObject* guest = GuestWithBar({-3, 0, 2}, &bar);
+  bar->SetActive(false);
+  auto green = [](RGBA8 p) { return p.g > 200 && p.r < 60; };
+  for (int i = 0; i < 3; ++i) {
+    guest->SetPosition(guest->position() + Vec3{2, 0, -1});
+    Draw();
+    const Vec3 at = cam->WorldToScreenPoint(guest->position() + Vec3{0, 2, 0});
+    EXPECT_EQ(Count({at.x, at.y}, 30, green), 0) << "frame " << i;
+  }
+  bar->SetActive(true);
+  Draw();
+  const Vec3 at = cam->WorldToScreenPoint(guest->position() + Vec3{0, 2, 0});
+  EXPECT_NEAR(Count({at.x, at.y}, 30, green), 48 * 9.6, 80);
+  EXPECT_TRUE(green(target->Pixel(static_cast<int>(at.x), target->height() - static_cast<int>(at.y))));
 }
 
 TEST_F(OverlayTest, CamerasDrawOnlyTheirLayers) {
