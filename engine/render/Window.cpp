@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,16 @@ bool OnSoftwareGl(SDL_Renderer* renderer) {
   return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
          text.find("Software") != std::string::npos || text.find("swrast") != std::string::npos;
 }
+// Whether the machine has a GPU a GL driver could use: a DRM render node, or NVIDIA's own
+// driver. Without one GL can only be Mesa's CPU rasteriser, and merely trying it maps ~50 MB of
+// LLVM into the game for the rest of its life.
+bool MayHaveGpu() {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidiactl", ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
@@ -66,7 +77,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   }
   SDL_SetWindowMinimumSize(w->window_, 270, 360);
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+  if (MayHaveGpu())
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+  else
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The frame is drawn by our own rasteriser; a GL driver that rasterises on the CPU as well
   // (Mesa's llvmpipe, as under Xvfb or without a GPU driver) only adds a costly copy, so SDL's
   // plain blit to the window takes its place.
