@@ -79,6 +79,7 @@ void SceneObject::SetParent(SceneObject* p, bool worldPositionStays) {
     }
     eulerStale_ = true;
   }
+  MarkWorld(kWorldAll);
   Scene::HookGuard guard(*scene_);
   PropagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -226,27 +227,70 @@ void SceneObject::SetLocalEulerAngles(Vec3 e) {
   localEuler_ = e;
   eulerStale_ = false;
   localRot_ = Quat::Euler(e);
+  MarkWorld(kWorldRot);
 }
 
 void SceneObject::SetLocalRotation(Quat q) {
   localRot_ = q.Normalized();
   eulerStale_ = true;
+  MarkWorld(kWorldRot);
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPos_) : localPos_; }
+void SceneObject::MarkWorldBelow(unsigned char bits) {
+  worldStale_ |= bits;
+  // Whatever moves here moves the children's positions.
+  const unsigned char below = bits | kWorldPos;
+  if (!(keptBelow_ & below)) return;
+  keptBelow_ &= static_cast<unsigned char>(~below);
+  for (auto& c : children_) c->MarkWorld(below);
+}
+
+// Each worked out exactly as without keeping (the same operations in the same order), so a kept
+// value is bit for bit the value that working it out afresh gives.
+Vec3 SceneObject::WorkOutPosition() const {
+  if (parent_) {
+    // A child's kept position must go stale with any of its parent's values, so the parent's
+    // are all worked out before the child's is kept.
+    parent_->position();
+    parent_->rotation();
+    parent_->lossyScale();
+    parent_->keptBelow_ |= kWorldPos;
+    worldPos_ = parent_->TransformPoint(localPos_);
+  } else {
+    worldPos_ = localPos_;
+  }
+  worldStale_ &= static_cast<unsigned char>(~kWorldPos);
+  return worldPos_;
+}
+
+Quat SceneObject::WorkOutRotation() const {
+  if (parent_) {
+    worldRot_ = parent_->rotation() * localRot_;
+    parent_->keptBelow_ |= kWorldRot;
+  } else {
+    worldRot_ = localRot_;
+  }
+  worldStale_ &= static_cast<unsigned char>(~kWorldRot);
+  return worldRot_;
+}
+
+Vec3 SceneObject::WorkOutScale() const {
+  if (parent_) {
+    worldScale_ = Vec3::Scale(parent_->lossyScale(), localScale_);
+    parent_->keptBelow_ |= kWorldScale;
+  } else {
+    worldScale_ = localScale_;
+  }
+  worldStale_ &= static_cast<unsigned char>(~kWorldScale);
+  return worldScale_;
+}
 
 void SceneObject::SetPosition(Vec3 world) {
-  localPos_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
 
 void SceneObject::SetRotation(Quat world) {
   SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
-}
-
-Vec3 SceneObject::lossyScale() const {
-  return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {

@@ -109,9 +109,14 @@ class SceneObject {
   bool activeInHierarchy() const;
   void SetActive(bool on);
 
-  // Transform (local values relative to the parent; world values derived).
+  // Transform (local values relative to the parent; world values derived). The world position,
+  // rotation and scale are kept once worked out, until a local value of this object or of one
+  // above it changes, or the object moves to another parent.
   Vec3 localPosition() const { return localPos_; }
-  void SetLocalPosition(Vec3 p) { localPos_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPos_ = p;
+    MarkWorld(kWorldPos);
+  }
   // Worked out on first read after a rotation change: movers turn objects every frame, and
   // few of them are ever asked for their angles.
   Vec3 localEulerAngles() const {
@@ -125,15 +130,19 @@ class SceneObject {
   Quat localRotation() const { return localRot_; }
   void SetLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkWorld(kWorldScale);
+  }
+  Vec3 position() const { return (worldStale_ & kWorldPos) ? WorkOutPosition() : worldPos_; }
   void SetPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return (worldStale_ & kWorldRot) ? WorkOutRotation() : worldRot_; }
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return (worldStale_ & kWorldScale) ? WorkOutScale() : worldScale_; }
   Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  // Not kept: these apply each link of the parent chain in turn, as the world position does.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
@@ -214,23 +223,40 @@ class SceneObject {
   void SyncLive(Component* c);
   void VisitImpl(bool includeInactive, const std::function<void(SceneObject*)>& fn);
 
-  // Laid out by use: what every frame reads of a moving object (the transform and the parent)
-  // fills the first cache line, activity and components the second.
+  // Which kept world values must be worked out again. A value stale here is stale in every
+  // descendant too (and a child's position with any of its parent's values), so marking stops
+  // at the first object that is already stale, and at one whose descendants all are.
+  enum : unsigned char { kWorldPos = 1, kWorldRot = 2, kWorldScale = 4, kWorldAll = 7 };
+  void MarkWorld(unsigned char bits) {
+    if ((worldStale_ & bits) != bits) MarkWorldBelow(bits);
+  }
+  void MarkWorldBelow(unsigned char bits);
+  Vec3 WorkOutPosition() const;
+  Quat WorkOutRotation() const;
+  Vec3 WorkOutScale() const;
+
+  // Laid out by use: what every frame reads of a moving object (the transform, its flags and
+  // the parent) fills the first cache line, the kept world values the second.
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
-  mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_
-  int layer_ = 0;
-  SceneObject* parent_ = nullptr;
-  Scene* scene_;
-  std::vector<std::unique_ptr<Component>> components_;
+  mutable unsigned char worldStale_ = kWorldAll;
+  mutable unsigned char keptBelow_ = 0;  // world values that some descendant may hold worked out
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;  // cached: activeSelf here and on every ancestor
   bool destroyed_ = false;
   bool queued_ = false;  // waiting in one of the scene's destroy queues
   mutable bool eulerStale_ = false;
-  static constexpr int kLookups = 2;
   mutable unsigned char nextLookup_ = 0;
+  SceneObject* parent_ = nullptr;
+  int layer_ = 0;
+  mutable Quat worldRot_{};
+  mutable Vec3 worldPos_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_
+  Scene* scene_;
+  std::vector<std::unique_ptr<Component>> components_;
+  static constexpr int kLookups = 2;
   std::vector<std::unique_ptr<SceneObject>> children_;
   mutable std::array<Lookup, kLookups> lookups_{};
   std::string name_;

@@ -35,32 +35,11 @@ bool Same(const engine::Quat& a, const engine::Quat& b) {
 }
 }  // namespace
 
-engine::Quat WorldRotation::Of(const engine::SceneObject* o) {
-  int n = 0;
-  bool same = true;
-  for (const engine::SceneObject* p = o; p; p = p->parent(), ++n) {
-    if (n == kDepth) {
-      depth_ = -1;
-      return o->rotation();
-    }
-    const engine::Quat local = p->localRotation();
-    if (same && (n >= depth_ || objects_[n] != p || !Same(locals_[n], local))) same = false;
-    objects_[n] = p;
-    locals_[n] = local;
-  }
-  if (same && n == depth_) return world_;
-  depth_ = n;
-  world_ = o->rotation();
-  return world_;
-}
-
 void CameraFacing::Face(engine::SceneObject* o) {
   engine::render::Camera* cam = engine::render::Camera::main();
   if (!o || !cam) return;
-  // Every overlay faces the same camera.
-  static WorldRotation camera;
-  const engine::Quat want = camera.Of(cam->gameObject());
-  const engine::Quat parent = o->parent() ? parentRotation_.Of(o->parent()) : engine::Quat{};
+  const engine::Quat want = cam->gameObject()->rotation();
+  const engine::Quat parent = o->parent() ? o->parent()->rotation() : engine::Quat{};
   if (turned_ == o && parent_ == o->parent() && Same(want, cameraRotation_) && Same(parent, lastParent_) &&
       Same(o->localRotation(), local_) && Same(o->localEulerAngles(), localEuler_))
     return;

@@ -25,20 +25,6 @@ enum class StateIcon : int {
 // Turns an overlay to face the main camera (its rotation looks along the camera's forward).
 void FaceCamera(engine::SceneObject* o);
 
-// An object's world rotation, remembered with the local rotations it was made from: while none of
-// them changed, asking again walks up the parents without multiplying anything out.
-class WorldRotation {
- public:
-  engine::Quat Of(const engine::SceneObject* o);
-
- private:
-  static constexpr int kDepth = 8;  // deeper chains are worked out each time
-  const engine::SceneObject* objects_[kDepth] = {};
-  engine::Quat locals_[kDepth] = {};
-  int depth_ = -1;
-  engine::Quat world_{};
-};
-
 // FaceCamera for an overlay that turns every frame: it remembers what it set last, and while
 // neither the camera nor the overlay's parent has turned (and nobody else turned the overlay) it
 // leaves the rotation as it is instead of working it out again.
@@ -47,7 +33,6 @@ class CameraFacing {
   void Face(engine::SceneObject* o);
 
  private:
-  WorldRotation parentRotation_;
   engine::Quat lastParent_{};
   engine::Quat cameraRotation_{};
   engine::Quat local_{};

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <functional>
-#include <string>
 
 #include "support/EngineWorld.h"
 #include "engine/render/Camera.h"
@@ -13,7 +12,6 @@
 using namespace engine;
 using ZorviGame::CameraFacing;
 using ZorviGame::FaceCamera;
-using ZorviGame::WorldRotation;
 
 namespace {
 
@@ -76,32 +74,6 @@ TEST_F(FacingTest, TheRememberedTurnEndsWhereAFreshOneDoes) {
     FaceCamera(tips[1]);
     EXPECT_TRUE(Bits(tips[0]->localRotation(), tips[1]->localRotation())) << s.what;
     EXPECT_TRUE(Bits(tips[0]->localEulerAngles(), tips[1]->localEulerAngles())) << s.what;
-  }
-}
-
-TEST_F(FacingTest, AWorldRotationIsWorkedOutAgainWhenAnyLinkOfItsChainTurns) {
-  SceneObject* chain[10];
-  chain[0] = world.scene().CreateObject("L0");
-  for (int i = 1; i < 10; ++i) {
-    chain[i] = world.scene().CreateObject("L" + std::to_string(i), chain[i - 1]);
-    chain[i]->SetLocalEulerAngles({float(i), float(2 * i), 0});
-  }
-  // Chains shorter and longer than what is remembered.
-  for (int last : {3, 9}) {
-    SceneObject* leaf = chain[last];
-    WorldRotation memo;
-    EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation()));
-    for (int i = 0; i < last; ++i) {
-      chain[i]->SetLocalEulerAngles({float(i), 33, float(i)});
-      EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation())) << "link " << i;
-      EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation())) << "link " << i << ", again";
-    }
-    leaf->SetLocalEulerAngles({5, 5, 5});
-    EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation()));
-    // Another object with the same turns all the way up gives the same answer.
-    SceneObject* twin = world.scene().CreateObject("Twin", leaf->parent());
-    twin->SetLocalRotation(leaf->localRotation());
-    EXPECT_TRUE(Bits(memo.Of(twin), twin->rotation()));
   }
 }
 
