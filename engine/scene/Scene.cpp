@@ -231,8 +231,10 @@ void SceneObject::SetLocalEulerAngles(Vec3 e) {
 }
 
 void SceneObject::SetLocalRotation(Quat q) {
-  localRot_ = q.Normalized();
+  const Quat n = q.Normalized();
   eulerStale_ = true;
+  if (SameBits(n, localRot_)) return;
+  localRot_ = n;
   MarkWorld(kWorldRot);
 }
 

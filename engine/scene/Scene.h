@@ -113,7 +113,9 @@ class SceneObject {
   // rotation and scale are kept once worked out, until a local value of this object or of one
   // above it changes, or the object moves to another parent.
   Vec3 localPosition() const { return localPos_; }
+  // Setting what is already there keeps the world values (movers set their objects every frame).
   void SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPos_)) return;
     localPos_ = p;
     MarkWorld(kWorldPos);
   }
@@ -131,6 +133,7 @@ class SceneObject {
   void SetLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     MarkWorld(kWorldScale);
   }
@@ -250,7 +253,7 @@ class SceneObject {
   mutable unsigned char nextLookup_ = 0;
   SceneObject* parent_ = nullptr;
   int layer_ = 0;
-  mutable Quat worldRot_{};
+  alignas(16) mutable Quat worldRot_{};  // starts the second line
   mutable Vec3 worldPos_{};
   mutable Vec3 worldScale_{1, 1, 1};
   mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_

@@ -27,18 +27,19 @@ void FaceCamera(engine::SceneObject* o);
 
 // FaceCamera for an overlay that turns every frame: it remembers what it set last, and while
 // neither the camera nor the overlay's parent has turned (and nobody else turned the overlay) it
-// leaves the rotation as it is instead of working it out again.
+// leaves the rotation as it is instead of working it out again. What it remembers fills one cache
+// line; the turn it sets depends on nothing else.
 class CameraFacing {
  public:
   void Face(engine::SceneObject* o);
 
  private:
-  engine::Quat lastParent_{};
   engine::Quat cameraRotation_{};
+  engine::Quat lastParent_{};
   engine::Quat local_{};
   engine::Vec3 localEuler_{};
-  const engine::SceneObject* turned_ = nullptr;
-  const engine::SceneObject* parent_ = nullptr;
+  bool faced_ = false;  // nothing is remembered before the first turn
+  bool rooted_ = false;  // turned without a parent (not the same sum as under an unturned one)
 };
 
 class HeadTips : public SceneObject_Ex {
@@ -48,6 +49,13 @@ class HeadTips : public SceneObject_Ex {
   engine::SceneObject* _txtMsgObj = nullptr;
   engine::SceneObject* _psMoneyObj = nullptr;
   engine::SceneObject* _imgStateObj = nullptr;
+
+ private:
+  // LateUpdate reads it every frame: after the base (96 bytes) and the four pointers above, it
+  // fills the object's third cache line on its own.
+  CameraFacing _facing;
+
+ public:
 
   static constexpr float kPopDelay = 0.2f;
   static constexpr float kPopRise = 1.5f;
@@ -84,7 +92,6 @@ class HeadTips : public SceneObject_Ex {
   void Resolve();
   engine::ui::CanvasGroup* _fade = nullptr;
   bool _resolved = false;
-  CameraFacing _facing;
 };
 
 }  // namespace ZorviGame

@@ -28,6 +28,7 @@ TEST(Animator, PlaysStatesByNameWithLengthsFromTheData) {
   world.RunSeconds(3, 0.05f);
   EXPECT_TRUE(a->stateFinished());
   EXPECT_FLOAT_EQ(a->normalizedTime(), 1);
+  EXPECT_FLOAT_EQ(a->stateTime(), 2.5f);  // stopped at the end of the first "Shower"
 
   // An unknown state keeps the current one and warns once.
   EXPECT_FALSE(a->Play("Dance"));

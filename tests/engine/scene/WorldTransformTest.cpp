@@ -2,7 +2,6 @@
 // is bit for bit what walking the parent chain afresh gives.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -12,6 +11,7 @@
 #include "support/EngineWorld.h"
 
 using engine::Quat;
+using engine::SameBits;
 using engine::SceneObject;
 using engine::Vec3;
 
@@ -32,20 +32,15 @@ Vec3 FreshScale(const SceneObject* o) {
   return o->parent() ? Vec3::Scale(FreshScale(o->parent()), o->localScale()) : o->localScale();
 }
 
-template <class T>
-bool Bits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // Which world value a check reads (reading one may leave the others stale).
 enum class Read { Position, Rotation, Scale, All };
 
 ::testing::AssertionResult MatchesFresh(const SceneObject* o, Read what = Read::All) {
-  if ((what == Read::Position || what == Read::All) && !Bits(o->position(), FreshPosition(o)))
+  if ((what == Read::Position || what == Read::All) && !SameBits(o->position(), FreshPosition(o)))
     return ::testing::AssertionFailure() << o->name() << ": kept position differs";
-  if ((what == Read::Rotation || what == Read::All) && !Bits(o->rotation(), FreshRotation(o)))
+  if ((what == Read::Rotation || what == Read::All) && !SameBits(o->rotation(), FreshRotation(o)))
     return ::testing::AssertionFailure() << o->name() << ": kept rotation differs";
-  if ((what == Read::Scale || what == Read::All) && !Bits(o->lossyScale(), FreshScale(o)))
+  if ((what == Read::Scale || what == Read::All) && !SameBits(o->lossyScale(), FreshScale(o)))
     return ::testing::AssertionFailure() << o->name() << ": kept scale differs";
   return ::testing::AssertionSuccess();
 }
@@ -112,10 +107,10 @@ TEST(WorldTransform, AChangeAboveMovesEveryObjectBelowAndNothingElse) {
       // The deepest first, so its parents are still stale when it is read.
       EXPECT_TRUE(MatchesFresh(r.leaf)) << c.what;
       for (SceneObject* o : r.all()) EXPECT_TRUE(MatchesFresh(o)) << c.what;
-      EXPECT_EQ(!Bits(r.leaf->position(), leafPos), c.movesLeaf) << c.what;
-      EXPECT_EQ(!Bits(r.leaf->rotation(), leafRot), c.turnsLeaf) << c.what;
-      EXPECT_EQ(!Bits(r.leaf->lossyScale(), leafScale), c.scalesLeaf) << c.what;
-      EXPECT_EQ(!Bits(r.sibling->position(), siblingPos), c.movesSibling) << c.what;
+      EXPECT_EQ(!SameBits(r.leaf->position(), leafPos), c.movesLeaf) << c.what;
+      EXPECT_EQ(!SameBits(r.leaf->rotation(), leafRot), c.turnsLeaf) << c.what;
+      EXPECT_EQ(!SameBits(r.leaf->lossyScale(), leafScale), c.scalesLeaf) << c.what;
+      EXPECT_EQ(!SameBits(r.sibling->position(), siblingPos), c.movesSibling) << c.what;
     }
   }
 }
@@ -134,9 +129,9 @@ TEST(WorldTransform, AReparentedObjectFollowsItsNewParentOnly) {
     // The old parent no longer carries it; the new one does.
     const Vec3 settled = r.leaf->position();
     r.root->SetLocalPosition({-50, 0, 0});
-    EXPECT_TRUE(Bits(r.leaf->position(), settled));
+    EXPECT_TRUE(SameBits(r.leaf->position(), settled));
     r.other->SetLocalEulerAngles({0, 180, 0});
-    EXPECT_FALSE(Bits(r.leaf->position(), settled));
+    EXPECT_FALSE(SameBits(r.leaf->position(), settled));
     EXPECT_TRUE(MatchesFresh(r.leaf));
 
     // Made a root, then put back deeper than before.

@@ -2,7 +2,6 @@
 // one would, bit for bit, whatever turned in between.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 #include "support/EngineWorld.h"
@@ -14,9 +13,6 @@ using ZorviGame::CameraFacing;
 using ZorviGame::FaceCamera;
 
 namespace {
-
-bool Bits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct FacingTest : ::testing::Test {
   void SetUp() override {
@@ -33,6 +29,7 @@ struct FacingTest : ::testing::Test {
       bodies[i] = world.scene().CreateObject("Body", agents[i]);
       tips[i] = world.scene().CreateObject("Tips", bodies[i]);
       others[i] = world.scene().CreateObject("Other");
+      plain[i] = world.scene().CreateObject("Plain");
     }
   }
   void Both(const std::function<void(int)>& f) {
@@ -46,6 +43,7 @@ struct FacingTest : ::testing::Test {
   SceneObject* bodies[2] = {};
   SceneObject* tips[2] = {};
   SceneObject* others[2] = {};
+  SceneObject* plain[2] = {};  // never turned
 };
 
 TEST_F(FacingTest, TheRememberedTurnEndsWhereAFreshOneDoes) {
@@ -66,14 +64,16 @@ TEST_F(FacingTest, TheRememberedTurnEndsWhereAFreshOneDoes) {
       {"the new parent turns", [](FacingTest& t) { t.Both([&](int i) { t.others[i]->SetLocalEulerAngles({0, 5, 0}); }); }},
       {"the overlay becomes a root", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(nullptr, false); }); }},
       {"and turns back", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(t.bodies[i], false); }); }},
+      {"under a parent never turned", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(t.plain[i], false); }); }},
+      {"a root once more", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(nullptr, false); }); }},
   };
   CameraFacing facing;
   for (const auto& s : steps) {
     s.change(*this);
     facing.Face(tips[0]);
     FaceCamera(tips[1]);
-    EXPECT_TRUE(Bits(tips[0]->localRotation(), tips[1]->localRotation())) << s.what;
-    EXPECT_TRUE(Bits(tips[0]->localEulerAngles(), tips[1]->localEulerAngles())) << s.what;
+    EXPECT_TRUE(SameBits(tips[0]->localRotation(), tips[1]->localRotation())) << s.what;
+    EXPECT_TRUE(SameBits(tips[0]->localEulerAngles(), tips[1]->localEulerAngles())) << s.what;
   }
 }
 
