@@ -43,6 +43,11 @@ bool Component::isActiveAndEnabled() const {
 
 SceneObject::SceneObject(Scene* s, std::string name) : scene_(s), name_(std::move(name)) {}
 
+unsigned SceneObject::NewLookupKey() {
+  static unsigned last = 0;
+  return ++last;
+}
+
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetParent(SceneObject* p, bool worldPositionStays) {
@@ -78,6 +83,7 @@ void SceneObject::SetParent(SceneObject* p, bool worldPositionStays) {
       localScale_ = ws;
     }
     eulerStale_ = true;
+    eulerAsSet_ = false;
   }
   MarkWorld(kWorldAll);
   Scene::HookGuard guard(*scene_);
@@ -226,6 +232,7 @@ void SceneObject::VisitComponents(bool includeInactive, const std::function<void
 void SceneObject::SetLocalEulerAngles(Vec3 e) {
   localEuler_ = e;
   eulerStale_ = false;
+  eulerAsSet_ = true;
   localRot_ = Quat::Euler(e);
   MarkWorld(kWorldRot);
 }
@@ -233,6 +240,7 @@ void SceneObject::SetLocalEulerAngles(Vec3 e) {
 void SceneObject::SetLocalRotation(Quat q) {
   const Quat n = q.Normalized();
   eulerStale_ = true;
+  eulerAsSet_ = false;
   if (SameBits(n, localRot_)) return;
   localRot_ = n;
   MarkWorld(kWorldRot);

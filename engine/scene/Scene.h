@@ -1,6 +1,5 @@
 #pragma once
 // Scene objects: named, ordered children, activation, transforms and components.
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,6 +128,9 @@ class SceneObject {
     return localEuler_;
   }
   void SetLocalEulerAngles(Vec3 e);
+  // Whether the local angles are the ones last given to SetLocalEulerAngles (since then no
+  // rotation was set), rather than worked out from the rotation.
+  bool localEulerAnglesAsSet() const { return eulerAsSet_; }
   Quat localRotation() const { return localRot_; }
   void SetLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
@@ -162,9 +164,9 @@ class SceneObject {
   // component list changes: tasks ask their agent for the same component every frame.
   template <class T>
   T* GetComponent() const {
-    const void* key = TypeKey<T>();
-    for (const Lookup& l : lookups_)
-      if (l.key == key) return static_cast<T*>(l.hit);
+    const unsigned key = TypeKey<T>();
+    for (int i = 0; i < kLookups; ++i)
+      if (lookupKeys_[i] == key) return static_cast<T*>(lookupHits_[i]);
     T* found = nullptr;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) {
@@ -203,21 +205,21 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Component;
-  // One remembered GetComponent answer: a per-type key and the component found (or null).
-  struct Lookup {
-    const void* key = nullptr;
-    void* hit = nullptr;
-  };
+  // Remembered GetComponent answers: a per-type key (0: none) and the component found (or null).
+  static unsigned NewLookupKey();
   template <class T>
-  static const void* TypeKey() {
-    static const char key = 0;
-    return &key;
+  static unsigned TypeKey() {
+    static const unsigned key = NewLookupKey();
+    return key;
   }
-  void Remember(const void* key, void* hit) const {
-    lookups_[nextLookup_] = {key, hit};
-    nextLookup_ = (nextLookup_ + 1) % kLookups;
+  void Remember(unsigned key, void* hit) const {
+    lookupKeys_[nextLookup_] = key;
+    lookupHits_[nextLookup_] = hit;
+    nextLookup_ = static_cast<unsigned char>((nextLookup_ + 1) % kLookups);
   }
-  void ForgetLookups() { lookups_ = {}; }
+  void ForgetLookups() {
+    for (unsigned& k : lookupKeys_) k = 0;
+  }
   SceneObject(Scene* s, std::string name);
   void Attach(std::unique_ptr<Component> c);
   void VisitComponents(bool includeInactive, const std::function<void(Component*)>& fn) const;
@@ -239,7 +241,8 @@ class SceneObject {
   Vec3 WorkOutScale() const;
 
   // Laid out by use: what every frame reads of a moving object (the transform, its flags and
-  // the parent) fills the first cache line, the kept world values the second.
+  // the parent) fills the first cache line, the kept world values and the remembered component
+  // lookups the second.
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
@@ -250,18 +253,20 @@ class SceneObject {
   bool destroyed_ = false;
   bool queued_ = false;  // waiting in one of the scene's destroy queues
   mutable bool eulerStale_ = false;
-  mutable unsigned char nextLookup_ = 0;
+  bool eulerAsSet_ = true;
   SceneObject* parent_ = nullptr;
   int layer_ = 0;
+  mutable unsigned char nextLookup_ = 0;
   alignas(16) mutable Quat worldRot_{};  // starts the second line
   mutable Vec3 worldPos_{};
   mutable Vec3 worldScale_{1, 1, 1};
+  static constexpr int kLookups = 2;
+  mutable unsigned lookupKeys_[kLookups] = {};
+  mutable void* lookupHits_[kLookups] = {};
   mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_
   Scene* scene_;
   std::vector<std::unique_ptr<Component>> components_;
-  static constexpr int kLookups = 2;
   std::vector<std::unique_ptr<SceneObject>> children_;
-  mutable std::array<Lookup, kLookups> lookups_{};
   std::string name_;
   std::string tag_;
 };

@@ -30,7 +30,7 @@ void CameraFacing::Face(engine::SceneObject* o) {
   const engine::Quat parent = o->parent() ? o->parent()->rotation() : engine::Quat{};
   using engine::SameBits;
   if (faced_ && rooted_ == !o->parent() && SameBits(want, cameraRotation_) && SameBits(parent, lastParent_) &&
-      SameBits(o->localRotation(), local_) && SameBits(o->localEulerAngles(), localEuler_))
+      SameBits(o->localRotation(), local_) && !o->localEulerAnglesAsSet())
     return;
   o->SetRotation(want);
   faced_ = true;
@@ -38,7 +38,6 @@ void CameraFacing::Face(engine::SceneObject* o) {
   cameraRotation_ = want;
   lastParent_ = parent;
   local_ = o->localRotation();
-  localEuler_ = o->localEulerAngles();
 }
 
 void HeadTips::OnEnable() {
@@ -153,5 +152,7 @@ void HeadTips::ShowState(StateIcon icon) {
 }
 
 void HeadTips::LateUpdate() { _facing.Face(gameObject()); }
+
+void HeadTips::Prefetch() const { __builtin_prefetch(&_facing); }
 
 }  // namespace ZorviGame

@@ -27,8 +27,8 @@ void FaceCamera(engine::SceneObject* o);
 
 // FaceCamera for an overlay that turns every frame: it remembers what it set last, and while
 // neither the camera nor the overlay's parent has turned (and nobody else turned the overlay) it
-// leaves the rotation as it is instead of working it out again. What it remembers fills one cache
-// line; the turn it sets depends on nothing else.
+// leaves the rotation as it is instead of working it out again. The turn it sets depends on
+// nothing else, and what it remembers fits one cache line.
 class CameraFacing {
  public:
   void Face(engine::SceneObject* o);
@@ -37,7 +37,6 @@ class CameraFacing {
   engine::Quat cameraRotation_{};
   engine::Quat lastParent_{};
   engine::Quat local_{};
-  engine::Vec3 localEuler_{};
   bool faced_ = false;  // nothing is remembered before the first turn
   bool rooted_ = false;  // turned without a parent (not the same sum as under an unturned one)
 };
@@ -87,6 +86,8 @@ class HeadTips : public SceneObject_Ex {
 
  protected:
   void OnEnable() override;
+  // The facing lies deep in the object: asked for with the frame loop's look-ahead.
+  void Prefetch() const override;
 
  private:
   void Resolve();
