@@ -120,6 +120,7 @@ void ParticleEffect::Play(bool withChildren) {
   for (ParticleEffect* e : Family(withChildren)) {
     if (!e->playing_) e->time_ = 0;  // playing again does not restart a running effect
     e->playing_ = true;
+    e->SetDozing(false);
   }
 }
 
@@ -154,7 +155,12 @@ void ParticleEffect::Simulate(float dt, bool withChildren) {
   for (ParticleEffect* e : Family(withChildren)) e->Step(dt);
 }
 
-void ParticleEffect::Update() { Step(Time::deltaTime()); }
+void ParticleEffect::Update() {
+  Step(Time::deltaTime());
+  // Stopped with nothing left to fade: until played again a step changes nothing. (Most agents
+  // carry an effect that plays now and then.)
+  if (!playing_ && linger_ <= 0) SetDozing(true);
+}
 
 const std::vector<ParticleEffect*>& ParticleEffect::All(const Scene* scene) {
   return SceneRegistry<ParticleEffect>::All(scene);

@@ -367,7 +367,9 @@ float SphereCollider::WorldRadius() const {
 }
 
 Bounds SphereCollider::WorldBounds() const {
-  Vec3 c = WorldCentre();
+  // Without an offset the centre is the object's position, which the object keeps: the same
+  // numbers (at most a zero's sign may differ, which no bounds comparison sees).
+  Vec3 c = center == Vec3{} ? gameObject()->position() : WorldCentre();
   float r = WorldRadius();
   return {c - Vec3{r, r, r}, c + Vec3{r, r, r}};
 }

@@ -506,6 +506,7 @@ void Scene::RegisterBehaviour(Behaviour* b) {
     auto& list = passes_[p].items;
     b->slot_[p] = static_cast<int>(list.size());
     list.push_back(b);
+    passes_[p].dozing.push_back(0);
   }
 }
 
@@ -532,12 +533,15 @@ void Scene::DropFromPass(Behaviour* b, int p) {
 void Scene::CompactPass(int p) {
   PassList& pass = passes_[p];
   size_t j = 0;
-  for (Behaviour* b : pass.items) {
+  for (size_t i = 0; i < pass.items.size(); ++i) {
+    Behaviour* b = pass.items[i];
     if (!b) continue;
     b->slot_[p] = static_cast<int>(j);
+    pass.dozing[j] = pass.dozing[i];
     pass.items[j++] = b;
   }
   pass.items.resize(j);
+  pass.dozing.resize(j);
   pass.holes = 0;
 }
 
@@ -567,19 +571,21 @@ void Scene::CallBehaviours(void (Behaviour::*hook)()) {
   ++iterating_;
   // Indexed, not iterated: hooks may register behaviours (the list grows) or drop them (holes).
   const auto& list = passes_[p].items;
+  const auto& dozing = passes_[p].dozing;
   const size_t n = list.size();
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
     // A crowd's behaviours lie all over the heap: while one runs, ask for the next ones, then for
     // their objects (hooks mostly read their transform) and those objects' parents.
-    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-    if (i + kAhead / 2 < n)
+    if (i + kAhead < n && !dozing[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
+    if (i + kAhead / 2 < n && !dozing[i + kAhead / 2])
       if (const Behaviour* a = list[i + kAhead / 2]) {
         __builtin_prefetch(a->owner_);
         if (!(a->skips_ & Behaviour::kNoPrefetch)) a->Prefetch();
       }
-    if (i + kAhead / 4 < n)
+    if (i + kAhead / 4 < n && !dozing[i + kAhead / 4])
       if (const Behaviour* a = list[i + kAhead / 4]; a && a->owner_) __builtin_prefetch(a->owner_->parent_);
+    if (dozing[i]) continue;
     Behaviour* b = list[i];
     if (!b) continue;
     try {
@@ -602,6 +608,12 @@ void Behaviour::Prefetch() const { skips_ |= kNoPrefetch; }
 void Behaviour::Update() { SkipPass(kUpdate); }
 void Behaviour::LateUpdate() { SkipPass(kLate); }
 void Behaviour::FixedUpdate() { SkipPass(kFixed); }
+
+void Behaviour::SetDozing(bool dozing) {
+  const int slot = slot_[kUpdate];
+  if (slot < 0 || !gameObject()) return;
+  gameObject()->scene()->passes_[kUpdate].dozing[slot] = dozing ? 1 : 0;
+}
 
 void Behaviour::SkipPass(int pass) {
   skips_ |= static_cast<unsigned char>(1u << pass);

@@ -61,6 +61,10 @@ class Behaviour : public Component {
   // behaviour and its object, which the frame loop already asks for. Called a few behaviours
   // ahead of each hook. The base version does nothing but take the behaviour out of the asking.
   virtual void Prefetch() const;
+  // A dozing behaviour keeps its turn in the Update pass, but the pass passes it by without
+  // touching it, until it wakes (for one whose Update has nothing to do for a while). Becoming
+  // active again wakes it.
+  void SetDozing(bool dozing);
 
  private:
   friend class Scene;
@@ -340,6 +344,7 @@ class Scene {
   // One behaviour list: may hold nulls (holes) until it is compacted outside a pass.
   struct PassList {
     std::vector<Behaviour*> items;
+    std::vector<unsigned char> dozing;  // beside items: read without touching the behaviour
     int holes = 0;
   };
   static int PassOf(void (Behaviour::*hook)());

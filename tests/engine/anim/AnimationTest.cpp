@@ -95,6 +95,8 @@ TEST(ParticleEffect, PlayStopAndShowWithChildren) {
   steam->Simulate(0.25f);
   EXPECT_FLOAT_EQ(steam->time(), 0.25f);
   engine::Time::SetTimeScale(1);
+  world.RunSeconds(0.5, 0.05f);  // played again after it had faded out, it runs on
+  EXPECT_NEAR(steam->time(), 0.75f, 1e-4f);
 
   auto* auto_ = world.scene().CreateObject("auto")->AddComponent<anim::ParticleEffect>();
   EXPECT_TRUE(auto_->isPlaying());  // plays on becoming active by default
