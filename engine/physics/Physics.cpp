@@ -63,9 +63,15 @@ struct World {
         __builtin_prefetch(ahead + 64);
       }
       if (i + 6 < n) {
+        // The object's kept position and scale, and a shape's size, are on their second lines.
         const Rigidbody* ahead = bodies[i + 6];
-        __builtin_prefetch(ahead->gameObject());
-        __builtin_prefetch(ahead->firstShape_);
+        const char* object = reinterpret_cast<const char*>(ahead->gameObject());
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        if (const char* shape = reinterpret_cast<const char*>(ahead->firstShape_)) {
+          __builtin_prefetch(shape);
+          __builtin_prefetch(shape + 64);
+        }
       }
       Rigidbody* b = bodies[i];
       b->packIndex_ = static_cast<int>(i);
