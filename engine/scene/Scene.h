@@ -244,12 +244,12 @@ class SceneObject {
   Quat WorkOutRotation() const;
   Vec3 WorkOutScale() const;
 
-  // Laid out by use: what every frame reads of a moving object (the transform, its flags and
-  // the parent) fills the first cache line, the kept world values and the remembered component
-  // lookups the second.
+  // Laid out by use: what every frame reads of a moving object (its position and rotation, the
+  // kept world rotation, the flags and the parent) fills the first cache line; the scale, the
+  // other kept world values and the remembered component lookups the second.
   Vec3 localPos_{};
   Quat localRot_{};
-  Vec3 localScale_{1, 1, 1};
+  mutable Quat worldRot_{};
   mutable unsigned char worldStale_ = kWorldAll;
   mutable unsigned char keptBelow_ = 0;  // world values that some descendant may hold worked out
   bool activeSelf_ = true;
@@ -258,12 +258,12 @@ class SceneObject {
   bool queued_ = false;  // waiting in one of the scene's destroy queues
   mutable bool eulerStale_ = false;
   bool eulerAsSet_ = true;
-  SceneObject* parent_ = nullptr;
   int layer_ = 0;
-  mutable unsigned char nextLookup_ = 0;
-  alignas(16) mutable Quat worldRot_{};  // starts the second line
+  SceneObject* parent_ = nullptr;
+  Vec3 localScale_{1, 1, 1};
   mutable Vec3 worldPos_{};
   mutable Vec3 worldScale_{1, 1, 1};
+  mutable unsigned char nextLookup_ = 0;
   static constexpr int kLookups = 2;
   mutable unsigned lookupKeys_[kLookups] = {};
   mutable void* lookupHits_[kLookups] = {};
