@@ -41,18 +41,17 @@ bool Animator::Play(std::string_view state) {
     return false;
   }
   state_ = c->name;
-  clip_ = c;
+  inState_ = !state_.empty();
+  loop_ = c->loop;
+  length_ = c->length;
   time_ = 0;
   return true;
 }
 
 void Animator::Advance(float dt) {
-  if (state_.empty()) return;
-  // The clip list may have been edited since Play; look the clip up again if so.
-  if (!clip_ || clip_ < clips.data() || clip_ >= clips.data() + clips.size() || clip_->name != state_)
-    clip_ = FindClip(state_);
+  if (!inState_) return;
   time_ += dt * speed;
-  if (clip_ && !clip_->loop && time_ > clip_->length) time_ = clip_->length;
+  if (!loop_ && time_ > length_) time_ = length_;
 }
 
 float Animator::normalizedTime() const {
@@ -81,7 +80,8 @@ bool LegacyAnimation::Play(std::string_view name) {
   const AnimationClip* c = FindClip(name);
   if (!c) return false;
   current_ = c->name;
-  clip_ = c;
+  loop_ = c->loop;
+  length_ = c->length;
   time_ = 0;
   playing_ = true;
   return true;
@@ -94,14 +94,11 @@ void LegacyAnimation::Stop() {
 
 void LegacyAnimation::Advance(float dt) {
   if (!playing_) return;
-  if (!clip_ || clip_ < clips.data() || clip_ >= clips.data() + clips.size() || clip_->name != current_)
-    clip_ = FindClip(current_);
-  if (!clip_) { playing_ = false; return; }
   time_ += dt;
-  if (clip_->loop) {
-    if (clip_->length > 0) time_ = std::fmod(time_, clip_->length);
-  } else if (time_ >= clip_->length) {
-    time_ = clip_->length;
+  if (loop_) {
+    if (length_ > 0) time_ = std::fmod(time_, length_);
+  } else if (time_ >= length_) {
+    time_ = length_;
     playing_ = false;
   }
 }
@@ -123,6 +120,7 @@ void ParticleEffect::Play(bool withChildren) {
   for (ParticleEffect* e : Family(withChildren)) {
     if (!e->playing_) e->time_ = 0;  // playing again does not restart a running effect
     e->playing_ = true;
+    e->SetDozing(false);
   }
 }
 
@@ -157,7 +155,12 @@ void ParticleEffect::Simulate(float dt, bool withChildren) {
   for (ParticleEffect* e : Family(withChildren)) e->Step(dt);
 }
 
-void ParticleEffect::Update() { Step(Time::deltaTime()); }
+void ParticleEffect::Update() {
+  Step(Time::deltaTime());
+  // Stopped with nothing left to fade: until played again a step changes nothing. (Most agents
+  // carry an effect that plays now and then.)
+  if (!playing_ && linger_ <= 0) SetDozing(true);
+}
 
 const std::vector<ParticleEffect*>& ParticleEffect::All(const Scene* scene) {
   return SceneRegistry<ParticleEffect>::All(scene);

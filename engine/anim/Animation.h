@@ -18,11 +18,19 @@ struct AnimationClip {
 };
 
 // Plays named states; a state is the clip of that name. Clip lengths come from the object's data.
+// A state runs on the clip found when it was entered: a clip list changed later is looked at by
+// the next Play (and by the queries that take a name).
 class Animator : public Behaviour {
+  // First, on the cache line the frame loop brings in: all that Advance reads.
+  float time_ = 0;
+  float length_ = 0;  // of the state's clip
+  bool inState_ = false;
+  bool loop_ = false;
+
  public:
+  float speed = 1;
   std::vector<AnimationClip> clips;
   std::string defaultState;  // entered when the component becomes active, if set
-  float speed = 1;
 
   // Enters the state from its start. An unknown name keeps the current state (one warning per
   // name and animator) and returns false.
@@ -34,7 +42,7 @@ class Animator : public Behaviour {
   float ClipLength(std::string_view name) const;
 
   const std::string& currentState() const { return state_; }
-  bool IsInState(std::string_view state) const { return !state_.empty() && state_ == state; }
+  bool IsInState(std::string_view state) const { return inState_ && state_ == state; }
   float stateTime() const { return time_; }
   // Seconds into the state over its length (0 for zero-length clips); loops wrap, others stop at 1.
   float normalizedTime() const;
@@ -50,13 +58,18 @@ class Animator : public Behaviour {
 
  private:
   std::string state_;
-  const AnimationClip* clip_ = nullptr;
-  float time_ = 0;
   std::vector<std::string> warned_;
 };
 
-// The simple clip player: plays a clip by name, loops or stops at its end.
+// The simple clip player: plays a clip by name, loops or stops at its end. As with the Animator,
+// a clip plays as it was found when it started.
 class LegacyAnimation : public Behaviour {
+  // First, on the cache line the frame loop brings in: all that Advance reads.
+  float time_ = 0;
+  float length_ = 0;  // of the playing clip
+  bool playing_ = false;
+  bool loop_ = false;
+
  public:
   std::vector<AnimationClip> clips;
   std::string clip;                // the default clip
@@ -80,19 +93,22 @@ class LegacyAnimation : public Behaviour {
 
  private:
   std::string current_;
-  const AnimationClip* clip_ = nullptr;
-  float time_ = 0;
-  bool playing_ = false;
 };
 
 // A particle effect: play, stop, show. Effects under it (children) follow by default, as one effect.
 class ParticleEffect : public Behaviour {
+  // First, with the settings after them, on the cache line the frame loop brings in: all that
+  // Update reads.
+  float time_ = 0;
+  float linger_ = 0;
+  bool playing_ = false;
+
  public:
-  float duration = 1;        // seconds of one emission cycle
   bool loop = true;
   bool playOnAwake = true;   // starts whenever the component becomes active
-  float emissionRate = 10;   // particles per second, for the renderer
+  float duration = 1;        // seconds of one emission cycle
   float lifetime = 1;        // seconds a particle lives, for the renderer
+  float emissionRate = 10;   // particles per second, for the renderer
   Color color{};
   std::string style;         // the renderer's look ("steam", "coins", ...)
 
@@ -126,9 +142,6 @@ class ParticleEffect : public Behaviour {
   std::vector<ParticleEffect*> Family(bool withChildren);
   const Scene* registeredIn_ = nullptr;
   size_t slot_ = 0;
-  bool playing_ = false;
-  float time_ = 0;
-  float linger_ = 0;
 };
 
 // Which material a renderer uses for this object, and its tint. Looks are named in the object's

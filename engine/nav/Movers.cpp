@@ -62,6 +62,7 @@ void PathFollower::ClearDestination() {
   path_.clear();
   next_ = 0;
   velocity_ = {};
+  stillSet_ = true;
 }
 
 void PathFollower::SetGraphMask(uint32_t mask) {
@@ -106,8 +107,13 @@ void PathFollower::TurnToward(Vec3 dir, float dt) {
 }
 
 void PathFollower::Advance(float dt) {
+  if (!canMove || !hasDestination_ || reached_) {
+    if (!stillSet_) velocity_ = {};
+    stillSet_ = true;
+    return;
+  }
   velocity_ = {};
-  if (!canMove || !hasDestination_ || reached_) return;
+  stillSet_ = false;
   if (needsPlan_) Plan();
   SceneObject* o = gameObject();
   Vec3 pos = o->position();
@@ -141,11 +147,12 @@ void PathFollower::Advance(float dt) {
 
 void PathFollower::Update() { Advance(Time::deltaTime()); }
 
-// Reads only the first cache line, which the frame loop has asked for already.
+// Reads only the first cache line, which the frame loop has asked for already. A follower standing
+// still needs nothing more.
 void PathFollower::Prefetch() const {
+  if (!canMove || !hasDestination_ || reached_) return;
   __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-  if (hasDestination_ && !reached_ && static_cast<size_t>(next_) < path_.size())
-    __builtin_prefetch(path_.data() + next_);
+  if (static_cast<size_t>(next_) < path_.size()) __builtin_prefetch(path_.data() + next_);
 }
 
 // ---- CurveMover -----------------------------------------------------------------------------

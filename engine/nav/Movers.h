@@ -17,15 +17,21 @@ namespace engine::nav {
 // only when destination or mask change: a follower that just walks does no searching and no
 // allocating.
 class PathFollower : public Behaviour {
-  // First (in the first cache line): what Prefetch reads.
+  // First (in the first cache line): what Prefetch reads, and all that a follower standing still
+  // reads each frame.
   bool hasDestination_ = false;
   bool reached_ = false;
   bool needsPlan_ = false;
   int next_ = 0;
-  std::vector<Vec3> path_;
 
  public:
   bool canMove = true;
+
+ private:
+  bool stillSet_ = true;  // velocity_ holds zero
+  std::vector<Vec3> path_;
+
+ public:
   bool enableRotation = true;       // turn (about y) toward the walking direction
   float maxSpeed = 2.5f;
   float rotationSpeed = 720;        // degrees per second; 0 or less turns at once

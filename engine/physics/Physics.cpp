@@ -63,9 +63,15 @@ struct World {
         __builtin_prefetch(ahead + 64);
       }
       if (i + 6 < n) {
+        // The object's kept position and scale, and a shape's size, are on their second lines.
         const Rigidbody* ahead = bodies[i + 6];
-        __builtin_prefetch(ahead->gameObject());
-        __builtin_prefetch(ahead->firstShape_);
+        const char* object = reinterpret_cast<const char*>(ahead->gameObject());
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        if (const char* shape = reinterpret_cast<const char*>(ahead->firstShape_)) {
+          __builtin_prefetch(shape);
+          __builtin_prefetch(shape + 64);
+        }
       }
       Rigidbody* b = bodies[i];
       b->packIndex_ = static_cast<int>(i);
@@ -367,7 +373,9 @@ float SphereCollider::WorldRadius() const {
 }
 
 Bounds SphereCollider::WorldBounds() const {
-  Vec3 c = WorldCentre();
+  // Without an offset the centre is the object's position, which the object keeps: the same
+  // numbers (at most a zero's sign may differ, which no bounds comparison sees).
+  Vec3 c = center == Vec3{} ? gameObject()->position() : WorldCentre();
   float r = WorldRadius();
   return {c - Vec3{r, r, r}, c + Vec3{r, r, r}};
 }

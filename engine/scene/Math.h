@@ -1,6 +1,7 @@
 #pragma once
 // Small value types for the world and the UI. y is up; angles are in degrees.
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -64,6 +65,13 @@ struct Quat {
     return n < 1e-12f ? Quat{} : Quat{x / n, y / n, z / n, w / n};
   }
 };
+
+// Bit for bit (0 and -0 differ): for shortcuts that must never stand in for a value that would
+// come out different. For the value types above, which have no padding.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -1,8 +1,14 @@
 #include "engine/scene/ObjectArena.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ENGINE_ARENA_OFF 1
@@ -19,7 +25,19 @@ namespace {
 constexpr std::size_t kGrain = 16;      // every size rounds up to this (and stays 16-aligned)
 constexpr std::size_t kLine = 64;       // line-aligned objects round up to this
 constexpr std::size_t kLargest = 4096;  // larger objects come from the general heap
-constexpr std::size_t kBlockBytes = 1 << 20;
+// One huge page: a crowd's objects fill tens of megabytes, and every frame visits all of them. On
+// small pages that is a page-table walk for nearly every agent; on huge pages (where the system
+// offers them on request) the whole crowd stays within reach of the address cache.
+constexpr std::size_t kBlockBytes = 2 << 20;
+
+void* NewBlock() {
+  void* p = nullptr;
+  if (posix_memalign(&p, kBlockBytes, kBlockBytes) != 0 || !p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(p, kBlockBytes, MADV_HUGEPAGE);  // a hint: without huge pages the block works the same
+#endif
+  return p;
+}
 
 struct FreeChunk {
   FreeChunk* next;
@@ -45,7 +63,7 @@ struct Pool {
     auto at = [&] { return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(next) + align - 1) & ~(align - 1)); };
     if (!next || at() + size > end) {
       // The rest of the current block stays unused: it is small next to a block.
-      char* block = static_cast<char*>(::operator new(kBlockBytes));
+      char* block = static_cast<char*>(NewBlock());
       blocks.push_back(block);
       next = block;
       end = block + kBlockBytes;
@@ -65,7 +83,7 @@ struct Pool {
 
   // Nothing is alive: the blocks go back, so the next objects start dense again.
   void Release() {
-    for (void* b : blocks) ::operator delete(b);
+    for (void* b : blocks) std::free(b);
     blocks.clear();
     next = end = nullptr;
     for (auto& f : free) f = nullptr;

@@ -43,6 +43,11 @@ bool Component::isActiveAndEnabled() const {
 
 SceneObject::SceneObject(Scene* s, std::string name) : scene_(s), name_(std::move(name)) {}
 
+unsigned SceneObject::NewLookupKey() {
+  static unsigned last = 0;
+  return ++last;
+}
+
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetParent(SceneObject* p, bool worldPositionStays) {
@@ -78,7 +83,9 @@ void SceneObject::SetParent(SceneObject* p, bool worldPositionStays) {
       localScale_ = ws;
     }
     eulerStale_ = true;
+    eulerAsSet_ = false;
   }
+  MarkWorld(kWorldAll);
   Scene::HookGuard guard(*scene_);
   PropagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -225,28 +232,75 @@ void SceneObject::VisitComponents(bool includeInactive, const std::function<void
 void SceneObject::SetLocalEulerAngles(Vec3 e) {
   localEuler_ = e;
   eulerStale_ = false;
+  eulerAsSet_ = true;
   localRot_ = Quat::Euler(e);
+  MarkWorld(kWorldRot);
 }
 
 void SceneObject::SetLocalRotation(Quat q) {
-  localRot_ = q.Normalized();
+  const Quat n = q.Normalized();
   eulerStale_ = true;
+  eulerAsSet_ = false;
+  if (SameBits(n, localRot_)) return;
+  localRot_ = n;
+  MarkWorld(kWorldRot);
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPos_) : localPos_; }
+void SceneObject::MarkWorldBelow(unsigned char bits) {
+  worldStale_ |= bits;
+  // Whatever moves here moves the children's positions.
+  const unsigned char below = bits | kWorldPos;
+  if (!(keptBelow_ & below)) return;
+  keptBelow_ &= static_cast<unsigned char>(~below);
+  for (auto& c : children_) c->MarkWorld(below);
+}
+
+// Each worked out exactly as without keeping (the same operations in the same order), so a kept
+// value is bit for bit the value that working it out afresh gives.
+Vec3 SceneObject::WorkOutPosition() const {
+  if (parent_) {
+    // A child's kept position must go stale with any of its parent's values, so the parent's
+    // are all worked out before the child's is kept.
+    parent_->position();
+    parent_->rotation();
+    parent_->lossyScale();
+    parent_->keptBelow_ |= kWorldPos;
+    worldPos_ = parent_->TransformPoint(localPos_);
+  } else {
+    worldPos_ = localPos_;
+  }
+  worldStale_ &= static_cast<unsigned char>(~kWorldPos);
+  return worldPos_;
+}
+
+Quat SceneObject::WorkOutRotation() const {
+  if (parent_) {
+    worldRot_ = parent_->rotation() * localRot_;
+    parent_->keptBelow_ |= kWorldRot;
+  } else {
+    worldRot_ = localRot_;
+  }
+  worldStale_ &= static_cast<unsigned char>(~kWorldRot);
+  return worldRot_;
+}
+
+Vec3 SceneObject::WorkOutScale() const {
+  if (parent_) {
+    worldScale_ = Vec3::Scale(parent_->lossyScale(), localScale_);
+    parent_->keptBelow_ |= kWorldScale;
+  } else {
+    worldScale_ = localScale_;
+  }
+  worldStale_ &= static_cast<unsigned char>(~kWorldScale);
+  return worldScale_;
+}
 
 void SceneObject::SetPosition(Vec3 world) {
-  localPos_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
 
 void SceneObject::SetRotation(Quat world) {
   SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
-}
-
-Vec3 SceneObject::lossyScale() const {
-  return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
@@ -452,6 +506,7 @@ void Scene::RegisterBehaviour(Behaviour* b) {
     auto& list = passes_[p].items;
     b->slot_[p] = static_cast<int>(list.size());
     list.push_back(b);
+    passes_[p].dozing.push_back(0);
   }
 }
 
@@ -478,12 +533,15 @@ void Scene::DropFromPass(Behaviour* b, int p) {
 void Scene::CompactPass(int p) {
   PassList& pass = passes_[p];
   size_t j = 0;
-  for (Behaviour* b : pass.items) {
+  for (size_t i = 0; i < pass.items.size(); ++i) {
+    Behaviour* b = pass.items[i];
     if (!b) continue;
     b->slot_[p] = static_cast<int>(j);
+    pass.dozing[j] = pass.dozing[i];
     pass.items[j++] = b;
   }
   pass.items.resize(j);
+  pass.dozing.resize(j);
   pass.holes = 0;
 }
 
@@ -513,19 +571,21 @@ void Scene::CallBehaviours(void (Behaviour::*hook)()) {
   ++iterating_;
   // Indexed, not iterated: hooks may register behaviours (the list grows) or drop them (holes).
   const auto& list = passes_[p].items;
+  const auto& dozing = passes_[p].dozing;
   const size_t n = list.size();
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
     // A crowd's behaviours lie all over the heap: while one runs, ask for the next ones, then for
     // their objects (hooks mostly read their transform) and those objects' parents.
-    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-    if (i + kAhead / 2 < n)
+    if (i + kAhead < n && !dozing[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
+    if (i + kAhead / 2 < n && !dozing[i + kAhead / 2])
       if (const Behaviour* a = list[i + kAhead / 2]) {
         __builtin_prefetch(a->owner_);
         if (!(a->skips_ & Behaviour::kNoPrefetch)) a->Prefetch();
       }
-    if (i + kAhead / 4 < n)
+    if (i + kAhead / 4 < n && !dozing[i + kAhead / 4])
       if (const Behaviour* a = list[i + kAhead / 4]; a && a->owner_) __builtin_prefetch(a->owner_->parent_);
+    if (dozing[i]) continue;
     Behaviour* b = list[i];
     if (!b) continue;
     try {
@@ -548,6 +608,12 @@ void Behaviour::Prefetch() const { skips_ |= kNoPrefetch; }
 void Behaviour::Update() { SkipPass(kUpdate); }
 void Behaviour::LateUpdate() { SkipPass(kLate); }
 void Behaviour::FixedUpdate() { SkipPass(kFixed); }
+
+void Behaviour::SetDozing(bool dozing) {
+  const int slot = slot_[kUpdate];
+  if (slot < 0 || !gameObject()) return;
+  gameObject()->scene()->passes_[kUpdate].dozing[slot] = dozing ? 1 : 0;
+}
 
 void Behaviour::SkipPass(int pass) {
   skips_ |= static_cast<unsigned char>(1u << pass);

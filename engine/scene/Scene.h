@@ -1,6 +1,5 @@
 #pragma once
 // Scene objects: named, ordered children, activation, transforms and components.
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +61,10 @@ class Behaviour : public Component {
   // behaviour and its object, which the frame loop already asks for. Called a few behaviours
   // ahead of each hook. The base version does nothing but take the behaviour out of the asking.
   virtual void Prefetch() const;
+  // A dozing behaviour keeps its turn in the Update pass, but the pass passes it by without
+  // touching it, until it wakes (for one whose Update has nothing to do for a while). Becoming
+  // active again wakes it.
+  void SetDozing(bool dozing);
 
  private:
   friend class Scene;
@@ -109,9 +112,16 @@ class SceneObject {
   bool activeInHierarchy() const;
   void SetActive(bool on);
 
-  // Transform (local values relative to the parent; world values derived).
+  // Transform (local values relative to the parent; world values derived). The world position,
+  // rotation and scale are kept once worked out, until a local value of this object or of one
+  // above it changes, or the object moves to another parent.
   Vec3 localPosition() const { return localPos_; }
-  void SetLocalPosition(Vec3 p) { localPos_ = p; }
+  // Setting what is already there keeps the world values (movers set their objects every frame).
+  void SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPos_)) return;
+    localPos_ = p;
+    MarkWorld(kWorldPos);
+  }
   // Worked out on first read after a rotation change: movers turn objects every frame, and
   // few of them are ever asked for their angles.
   Vec3 localEulerAngles() const {
@@ -122,18 +132,26 @@ class SceneObject {
     return localEuler_;
   }
   void SetLocalEulerAngles(Vec3 e);
+  // Whether the local angles are the ones last given to SetLocalEulerAngles (since then no
+  // rotation was set), rather than worked out from the rotation.
+  bool localEulerAnglesAsSet() const { return eulerAsSet_; }
   Quat localRotation() const { return localRot_; }
   void SetLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
+  void SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    MarkWorld(kWorldScale);
+  }
+  Vec3 position() const { return (worldStale_ & kWorldPos) ? WorkOutPosition() : worldPos_; }
   void SetPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return (worldStale_ & kWorldRot) ? WorkOutRotation() : worldRot_; }
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return (worldStale_ & kWorldScale) ? WorkOutScale() : worldScale_; }
   Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  // Not kept: these apply each link of the parent chain in turn, as the world position does.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
@@ -150,9 +168,9 @@ class SceneObject {
   // component list changes: tasks ask their agent for the same component every frame.
   template <class T>
   T* GetComponent() const {
-    const void* key = TypeKey<T>();
-    for (const Lookup& l : lookups_)
-      if (l.key == key) return static_cast<T*>(l.hit);
+    const unsigned key = TypeKey<T>();
+    for (int i = 0; i < kLookups; ++i)
+      if (lookupKeys_[i] == key) return static_cast<T*>(lookupHits_[i]);
     T* found = nullptr;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) {
@@ -191,21 +209,21 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Component;
-  // One remembered GetComponent answer: a per-type key and the component found (or null).
-  struct Lookup {
-    const void* key = nullptr;
-    void* hit = nullptr;
-  };
+  // Remembered GetComponent answers: a per-type key (0: none) and the component found (or null).
+  static unsigned NewLookupKey();
   template <class T>
-  static const void* TypeKey() {
-    static const char key = 0;
-    return &key;
+  static unsigned TypeKey() {
+    static const unsigned key = NewLookupKey();
+    return key;
   }
-  void Remember(const void* key, void* hit) const {
-    lookups_[nextLookup_] = {key, hit};
-    nextLookup_ = (nextLookup_ + 1) % kLookups;
+  void Remember(unsigned key, void* hit) const {
+    lookupKeys_[nextLookup_] = key;
+    lookupHits_[nextLookup_] = hit;
+    nextLookup_ = static_cast<unsigned char>((nextLookup_ + 1) % kLookups);
   }
-  void ForgetLookups() { lookups_ = {}; }
+  void ForgetLookups() {
+    for (unsigned& k : lookupKeys_) k = 0;
+  }
   SceneObject(Scene* s, std::string name);
   void Attach(std::unique_ptr<Component> c);
   void VisitComponents(bool includeInactive, const std::function<void(Component*)>& fn) const;
@@ -214,25 +232,45 @@ class SceneObject {
   void SyncLive(Component* c);
   void VisitImpl(bool includeInactive, const std::function<void(SceneObject*)>& fn);
 
-  // Laid out by use: what every frame reads of a moving object (the transform and the parent)
-  // fills the first cache line, activity and components the second.
+  // Which kept world values must be worked out again. A value stale here is stale in every
+  // descendant too (and a child's position with any of its parent's values), so marking stops
+  // at the first object that is already stale, and at one whose descendants all are.
+  enum : unsigned char { kWorldPos = 1, kWorldRot = 2, kWorldScale = 4, kWorldAll = 7 };
+  void MarkWorld(unsigned char bits) {
+    if ((worldStale_ & bits) != bits) MarkWorldBelow(bits);
+  }
+  void MarkWorldBelow(unsigned char bits);
+  Vec3 WorkOutPosition() const;
+  Quat WorkOutRotation() const;
+  Vec3 WorkOutScale() const;
+
+  // Laid out by use: what every frame reads of a moving object (its position and rotation, the
+  // kept world rotation, the flags and the parent) fills the first cache line; the scale, the
+  // other kept world values and the remembered component lookups the second.
   Vec3 localPos_{};
   Quat localRot_{};
-  Vec3 localScale_{1, 1, 1};
-  mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_
-  int layer_ = 0;
-  SceneObject* parent_ = nullptr;
-  Scene* scene_;
-  std::vector<std::unique_ptr<Component>> components_;
+  mutable Quat worldRot_{};
+  mutable unsigned char worldStale_ = kWorldAll;
+  mutable unsigned char keptBelow_ = 0;  // world values that some descendant may hold worked out
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;  // cached: activeSelf here and on every ancestor
   bool destroyed_ = false;
   bool queued_ = false;  // waiting in one of the scene's destroy queues
   mutable bool eulerStale_ = false;
-  static constexpr int kLookups = 2;
+  bool eulerAsSet_ = true;
+  int layer_ = 0;
+  SceneObject* parent_ = nullptr;
+  Vec3 localScale_{1, 1, 1};
+  mutable Vec3 worldPos_{};
+  mutable Vec3 worldScale_{1, 1, 1};
   mutable unsigned char nextLookup_ = 0;
+  static constexpr int kLookups = 2;
+  mutable unsigned lookupKeys_[kLookups] = {};
+  mutable void* lookupHits_[kLookups] = {};
+  mutable Vec3 localEuler_{};  // as set, or derived from localRot_ when eulerStale_
+  Scene* scene_;
+  std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<SceneObject>> children_;
-  mutable std::array<Lookup, kLookups> lookups_{};
   std::string name_;
   std::string tag_;
 };
@@ -306,6 +344,7 @@ class Scene {
   // One behaviour list: may hold nulls (holes) until it is compacted outside a pass.
   struct PassList {
     std::vector<Behaviour*> items;
+    std::vector<unsigned char> dozing;  // beside items: read without touching the behaviour
     int holes = 0;
   };
   static int PassOf(void (Behaviour::*hook)());

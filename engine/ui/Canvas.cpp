@@ -117,10 +117,16 @@ void Canvas::ScreenCanvases(const Scene* scene, std::vector<Canvas*>& out) {
   auto it = r.find(scene);
   if (it == r.end()) return;
   // The cheap test first: the world holds a canvas over every agent and building, and the root
-  // test walks up each one's hierarchy (this runs every frame).
-  for (Canvas* c : it->second)
+  // test walks up each one's hierarchy (this runs every frame). Those canvases lie all over the
+  // heap: ask ahead for the ones coming up.
+  const std::vector<Canvas*>& all = it->second;
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i + kAhead < all.size()) __builtin_prefetch(all[i + kAhead]);
+    Canvas* c = all[i];
     if (c->renderMode == RenderMode::ScreenSpaceOverlay && c->isActiveAndEnabled() && c->isRootCanvas())
       out.push_back(c);
+  }
   // A stable insertion sort: a handful of canvases, and no buffer to allocate.
   for (size_t i = 1; i < out.size(); ++i) {
     Canvas* c = out[i];

@@ -1,8 +1,5 @@
 #include "game/world/HeadTips.h"
 
-#include <bit>
-#include <cstdint>
-
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/core/AudioManager.h"
@@ -26,51 +23,21 @@ void FaceCamera(engine::SceneObject* o) {
   o->SetRotation(cam->gameObject()->rotation());
 }
 
-namespace {
-// Bit for bit, so the shortcut never stands in for a rotation that would come out different.
-bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool Same(const engine::Vec3& a, const engine::Vec3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
-bool Same(const engine::Quat& a, const engine::Quat& b) {
-  return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w);
-}
-}  // namespace
-
-engine::Quat WorldRotation::Of(const engine::SceneObject* o) {
-  int n = 0;
-  bool same = true;
-  for (const engine::SceneObject* p = o; p; p = p->parent(), ++n) {
-    if (n == kDepth) {
-      depth_ = -1;
-      return o->rotation();
-    }
-    const engine::Quat local = p->localRotation();
-    if (same && (n >= depth_ || objects_[n] != p || !Same(locals_[n], local))) same = false;
-    objects_[n] = p;
-    locals_[n] = local;
-  }
-  if (same && n == depth_) return world_;
-  depth_ = n;
-  world_ = o->rotation();
-  return world_;
-}
-
 void CameraFacing::Face(engine::SceneObject* o) {
   engine::render::Camera* cam = engine::render::Camera::main();
   if (!o || !cam) return;
-  // Every overlay faces the same camera.
-  static WorldRotation camera;
-  const engine::Quat want = camera.Of(cam->gameObject());
-  const engine::Quat parent = o->parent() ? parentRotation_.Of(o->parent()) : engine::Quat{};
-  if (turned_ == o && parent_ == o->parent() && Same(want, cameraRotation_) && Same(parent, lastParent_) &&
-      Same(o->localRotation(), local_) && Same(o->localEulerAngles(), localEuler_))
+  const engine::Quat want = cam->gameObject()->rotation();
+  const engine::Quat parent = o->parent() ? o->parent()->rotation() : engine::Quat{};
+  using engine::SameBits;
+  if (faced_ && rooted_ == !o->parent() && SameBits(want, cameraRotation_) && SameBits(parent, lastParent_) &&
+      SameBits(o->localRotation(), local_) && !o->localEulerAnglesAsSet())
     return;
   o->SetRotation(want);
-  turned_ = o;
-  parent_ = o->parent();
+  faced_ = true;
+  rooted_ = !o->parent();
   cameraRotation_ = want;
   lastParent_ = parent;
   local_ = o->localRotation();
-  localEuler_ = o->localEulerAngles();
 }
 
 void HeadTips::OnEnable() {
@@ -185,5 +152,7 @@ void HeadTips::ShowState(StateIcon icon) {
 }
 
 void HeadTips::LateUpdate() { _facing.Face(gameObject()); }
+
+void HeadTips::Prefetch() const { __builtin_prefetch(&_facing); }
 
 }  // namespace ZorviGame

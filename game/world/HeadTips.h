@@ -25,35 +25,20 @@ enum class StateIcon : int {
 // Turns an overlay to face the main camera (its rotation looks along the camera's forward).
 void FaceCamera(engine::SceneObject* o);
 
-// An object's world rotation, remembered with the local rotations it was made from: while none of
-// them changed, asking again walks up the parents without multiplying anything out.
-class WorldRotation {
- public:
-  engine::Quat Of(const engine::SceneObject* o);
-
- private:
-  static constexpr int kDepth = 8;  // deeper chains are worked out each time
-  const engine::SceneObject* objects_[kDepth] = {};
-  engine::Quat locals_[kDepth] = {};
-  int depth_ = -1;
-  engine::Quat world_{};
-};
-
 // FaceCamera for an overlay that turns every frame: it remembers what it set last, and while
 // neither the camera nor the overlay's parent has turned (and nobody else turned the overlay) it
-// leaves the rotation as it is instead of working it out again.
+// leaves the rotation as it is instead of working it out again. The turn it sets depends on
+// nothing else, and what it remembers fits one cache line.
 class CameraFacing {
  public:
   void Face(engine::SceneObject* o);
 
  private:
-  WorldRotation parentRotation_;
-  engine::Quat lastParent_{};
   engine::Quat cameraRotation_{};
+  engine::Quat lastParent_{};
   engine::Quat local_{};
-  engine::Vec3 localEuler_{};
-  const engine::SceneObject* turned_ = nullptr;
-  const engine::SceneObject* parent_ = nullptr;
+  bool faced_ = false;  // nothing is remembered before the first turn
+  bool rooted_ = false;  // turned without a parent (not the same sum as under an unturned one)
 };
 
 class HeadTips : public SceneObject_Ex {
@@ -63,6 +48,13 @@ class HeadTips : public SceneObject_Ex {
   engine::SceneObject* _txtMsgObj = nullptr;
   engine::SceneObject* _psMoneyObj = nullptr;
   engine::SceneObject* _imgStateObj = nullptr;
+
+ private:
+  // LateUpdate reads it every frame: after the base (96 bytes) and the four pointers above, it
+  // fills the object's third cache line on its own.
+  CameraFacing _facing;
+
+ public:
 
   static constexpr float kPopDelay = 0.2f;
   static constexpr float kPopRise = 1.5f;
@@ -94,12 +86,13 @@ class HeadTips : public SceneObject_Ex {
 
  protected:
   void OnEnable() override;
+  // The facing lies deep in the object: asked for with the frame loop's look-ahead.
+  void Prefetch() const override;
 
  private:
   void Resolve();
   engine::ui::CanvasGroup* _fade = nullptr;
   bool _resolved = false;
-  CameraFacing _facing;
 };
 
 }  // namespace ZorviGame

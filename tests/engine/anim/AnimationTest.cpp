@@ -28,6 +28,7 @@ TEST(Animator, PlaysStatesByNameWithLengthsFromTheData) {
   world.RunSeconds(3, 0.05f);
   EXPECT_TRUE(a->stateFinished());
   EXPECT_FLOAT_EQ(a->normalizedTime(), 1);
+  EXPECT_FLOAT_EQ(a->stateTime(), 2.5f);  // stopped at the end of the first "Shower"
 
   // An unknown state keeps the current one and warns once.
   EXPECT_FALSE(a->Play("Dance"));
@@ -94,6 +95,8 @@ TEST(ParticleEffect, PlayStopAndShowWithChildren) {
   steam->Simulate(0.25f);
   EXPECT_FLOAT_EQ(steam->time(), 0.25f);
   engine::Time::SetTimeScale(1);
+  world.RunSeconds(0.5, 0.05f);  // played again after it had faded out, it runs on
+  EXPECT_NEAR(steam->time(), 0.75f, 1e-4f);
 
   auto* auto_ = world.scene().CreateObject("auto")->AddComponent<anim::ParticleEffect>();
   EXPECT_TRUE(auto_->isPlaying());  // plays on becoming active by default

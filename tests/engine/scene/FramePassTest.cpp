@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "Probe.h"
 #include "engine/scene/ObjectArena.h"
@@ -27,6 +29,17 @@ struct LateOnly : Behaviour {
   std::string tag_;
 };
 struct Silent : Behaviour {};
+// Dozes off after each Update until woken.
+struct Dozer : Behaviour {
+  Dozer(Journal* j, std::string t) : j_(j), tag_(std::move(t)) {}
+  void Update() override {
+    j_->push_back("Update " + tag_);
+    SetDozing(true);
+  }
+  void Wake() { SetDozing(false); }
+  Journal* j_;
+  std::string tag_;
+};
 
 }  // namespace
 
@@ -69,6 +82,43 @@ TEST(FramePass, EachHookCallsOnlyItsBehavioursInTheOrderTheyBecameActive) {
   world.Step(1.0f / 60, 2);
   EXPECT_EQ(j, (Journal{"FixedUpdate p", "Update p", "Update u", "LateUpdate l", "LateUpdate p",  //
                         "FixedUpdate p", "Update p", "Update u", "Update c", "LateUpdate l", "LateUpdate p"}));
+}
+
+TEST(FramePass, ADozingBehaviourIsPassedByAndKeepsItsTurn) {
+  Journal j;
+  EngineWorld world;
+  auto& scene = world.scene();
+  scene.CreateObject("A")->AddComponent<UpdateOnly>(&j, "a");
+  auto* dozer = scene.CreateObject("B")->AddComponent<Dozer>(&j, "b");
+  auto* late = scene.CreateObject("C")->AddComponent<Probe>(&j, "c");
+  j.clear();
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    Journal updates;
+  } steps[] = {
+      {"awake at first, then dozes", [] {}, {"Update a", "Update b", "Update c"}},
+      {"dozing", [] {}, {"Update a", "Update c"}},
+      {"woken: in its old place", [&] { dozer->Wake(); }, {"Update a", "Update b", "Update c"}},
+      {"woken by a later behaviour: from the next pass on", [&] { late->onUpdate = [&] { dozer->Wake(); }; },
+       {"Update a", "Update c"}},
+      {"and then in its old place", [&] { late->onUpdate = nullptr; }, {"Update a", "Update b", "Update c"}},
+  };
+  for (const auto& step : steps) {
+    step.before();
+    j.clear();
+    world.Step(1.0f / 60);
+    std::erase_if(j, [](const std::string& e) { return e.rfind("Update ", 0) != 0; });
+    EXPECT_EQ(j, step.updates) << step.what;
+  }
+  // Becoming active again wakes it, behind the others as any newly active behaviour.
+  dozer->gameObject()->SetActive(false);
+  dozer->gameObject()->SetActive(true);
+  j.clear();
+  world.Step(1.0f / 60);
+  std::erase_if(j, [](const std::string& e) { return e.rfind("Update ", 0) != 0; });
+  EXPECT_EQ(j, (Journal{"Update a", "Update c", "Update b"}));
+  EXPECT_EQ(scene.hookCount(&Behaviour::Update), 3);
 }
 
 TEST(FramePass, ABehaviourLeavingItsPassDoesNotMakeTheNextOneMissItsTurn) {

@@ -94,11 +94,15 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
   // Angles given stay as given; after a turn they follow the rotation (worked out when read).
   child->SetLocalEulerAngles({0, 450, 0});
   EXPECT_EQ(child->localEulerAngles().y, 450);
+  EXPECT_TRUE(child->localEulerAnglesAsSet());
   child->SetLocalRotation(Quat::Euler({0, 30, 0}));
   child->SetLocalRotation(Quat::Euler({0, 60, 0}));
   ExpectSameAngles(child->localEulerAngles(), {0, 60, 0});
+  EXPECT_FALSE(child->localEulerAnglesAsSet());
+  child->SetLocalEulerAngles({0, 60, 0});
   child->SetParent(nullptr);
   ExpectSameAngles(child->localEulerAngles(), {0, 150, 0});
+  EXPECT_FALSE(child->localEulerAnglesAsSet());
 }
 
 TEST(Transform, ReparentingKeepsWorldPlacementOnlyWhenAsked) {

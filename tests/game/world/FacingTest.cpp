@@ -2,9 +2,7 @@
 // one would, bit for bit, whatever turned in between.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
-#include <string>
 
 #include "support/EngineWorld.h"
 #include "engine/render/Camera.h"
@@ -13,12 +11,8 @@
 using namespace engine;
 using ZorviGame::CameraFacing;
 using ZorviGame::FaceCamera;
-using ZorviGame::WorldRotation;
 
 namespace {
-
-bool Bits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct FacingTest : ::testing::Test {
   void SetUp() override {
@@ -35,6 +29,7 @@ struct FacingTest : ::testing::Test {
       bodies[i] = world.scene().CreateObject("Body", agents[i]);
       tips[i] = world.scene().CreateObject("Tips", bodies[i]);
       others[i] = world.scene().CreateObject("Other");
+      plain[i] = world.scene().CreateObject("Plain");
     }
   }
   void Both(const std::function<void(int)>& f) {
@@ -48,6 +43,7 @@ struct FacingTest : ::testing::Test {
   SceneObject* bodies[2] = {};
   SceneObject* tips[2] = {};
   SceneObject* others[2] = {};
+  SceneObject* plain[2] = {};  // never turned
 };
 
 TEST_F(FacingTest, TheRememberedTurnEndsWhereAFreshOneDoes) {
@@ -68,40 +64,16 @@ TEST_F(FacingTest, TheRememberedTurnEndsWhereAFreshOneDoes) {
       {"the new parent turns", [](FacingTest& t) { t.Both([&](int i) { t.others[i]->SetLocalEulerAngles({0, 5, 0}); }); }},
       {"the overlay becomes a root", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(nullptr, false); }); }},
       {"and turns back", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(t.bodies[i], false); }); }},
+      {"under a parent never turned", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(t.plain[i], false); }); }},
+      {"a root once more", [](FacingTest& t) { t.Both([&](int i) { t.tips[i]->SetParent(nullptr, false); }); }},
   };
   CameraFacing facing;
   for (const auto& s : steps) {
     s.change(*this);
     facing.Face(tips[0]);
     FaceCamera(tips[1]);
-    EXPECT_TRUE(Bits(tips[0]->localRotation(), tips[1]->localRotation())) << s.what;
-    EXPECT_TRUE(Bits(tips[0]->localEulerAngles(), tips[1]->localEulerAngles())) << s.what;
-  }
-}
-
-TEST_F(FacingTest, AWorldRotationIsWorkedOutAgainWhenAnyLinkOfItsChainTurns) {
-  SceneObject* chain[10];
-  chain[0] = world.scene().CreateObject("L0");
-  for (int i = 1; i < 10; ++i) {
-    chain[i] = world.scene().CreateObject("L" + std::to_string(i), chain[i - 1]);
-    chain[i]->SetLocalEulerAngles({float(i), float(2 * i), 0});
-  }
-  // Chains shorter and longer than what is remembered.
-  for (int last : {3, 9}) {
-    SceneObject* leaf = chain[last];
-    WorldRotation memo;
-    EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation()));
-    for (int i = 0; i < last; ++i) {
-      chain[i]->SetLocalEulerAngles({float(i), 33, float(i)});
-      EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation())) << "link " << i;
-      EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation())) << "link " << i << ", again";
-    }
-    leaf->SetLocalEulerAngles({5, 5, 5});
-    EXPECT_TRUE(Bits(memo.Of(leaf), leaf->rotation()));
-    // Another object with the same turns all the way up gives the same answer.
-    SceneObject* twin = world.scene().CreateObject("Twin", leaf->parent());
-    twin->SetLocalRotation(leaf->localRotation());
-    EXPECT_TRUE(Bits(memo.Of(twin), twin->rotation()));
+    EXPECT_TRUE(SameBits(tips[0]->localRotation(), tips[1]->localRotation())) << s.what;
+    EXPECT_TRUE(SameBits(tips[0]->localEulerAngles(), tips[1]->localEulerAngles())) << s.what;
   }
 }
 
