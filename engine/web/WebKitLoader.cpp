@@ -72,8 +72,10 @@ std::shared_ptr<WebViewBackend> LoadWebKitBackend(const std::string& modulePath,
   // Kept loaded for good: GTK cannot be unloaded once it has started.
   void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
-    const char* why = dlerror();
-    return fail("cannot load " + modulePath + ": " + (why ? why : "unknown error"));
+    // dlerror names the file itself, mostly.
+    const char* text = dlerror();
+    const std::string why = text ? text : "unknown error";
+    return fail("cannot load " + (why.starts_with(modulePath) ? why : modulePath + ": " + why));
   }
   dlerror();
   auto* factory = reinterpret_cast<WebKitFactory*>(dlsym(module, kWebKitFactory));
