@@ -60,8 +60,10 @@ int RunUnderXvfb(const std::string& filter) {
   if (pid == 0) {
     setenv(kChild, "1", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    // In the checked build: the desktop libraries' own lifetime allocations are not reported.
-    setenv("LSAN_OPTIONS", "suppressions=" RESORT_TEST_DATA "/lsan-webview.supp", 1);
+    // In the checked build: the desktop libraries' own lifetime allocations are not reported, and
+    // the leak check leaves the thread storage of libraries loaded later alone (clang 14's
+    // follows a stale pointer there once the web view's module has loaded WebKit, and crashes).
+    setenv("LSAN_OPTIONS", "suppressions=" RESORT_TEST_DATA "/lsan-webview.supp:intercept_tls_get_addr=0", 1);
     const std::string self = SelfPath();
     const std::string gtestFilter = "--gtest_filter=" + filter;
     execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 720x1280x24 -nolisten tcp", self.c_str(),
