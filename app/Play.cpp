@@ -108,11 +108,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 
   std::unique_ptr<engine::Engine> engine = MakeEngine(common, storePath, /*virtualClock=*/false);
   if (!engine) return kExitEnvironment;
-  // The checkout page shows in a browser view inside the window.
-  if (auto web = engine::web::MakeWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale(), &error))
-    engine::web::SetBackend(std::move(web));
-  else
-    std::fprintf(stderr, "resort play: no web view (%s): the shop's checkout page cannot be shown\n", error.c_str());
+  // The checkout page shows in a browser view inside the window; WebKit loads with the first one.
+  engine::web::SetBackend(engine::web::MakeLazyWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale()));
 
   PreparePanels();
   std::unique_ptr<ZorviGame::GameContext> game;

@@ -1,8 +1,5 @@
 #include "engine/web/WebKitView.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -231,21 +228,19 @@ gboolean WebKitView::OnDecidePolicy(WebKitWebView* v, WebKitPolicyDecision* d, W
 
 }  // namespace
 
-unsigned long X11WindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return static_cast<unsigned long>(info.info.x11.window);
-}
+}  // namespace engine::web
 
-std::shared_ptr<WebViewBackend> MakeWebKitBackend(unsigned long parentWindow, float pixelScale, std::string* error) {
+// The module's entry (engine/web/WebKitLoader.cpp looks it up by name), declared by its type so
+// the two cannot drift apart.
+extern "C" __attribute__((visibility("default"))) engine::web::WebKitFactory resort_make_webkit_backend;
+
+engine::web::WebViewBackend* resort_make_webkit_backend(unsigned long parentWindow, float pixelScale, std::string* error) {
+  using namespace engine::web;
   // The views sit inside an X11 window, so GTK talks to the same X server as the game.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
     if (error) *error = "GTK cannot open the X display";
     return nullptr;
   }
-  return std::make_shared<WebKitBackend>(parentWindow, pixelScale);
+  return new WebKitBackend(parentWindow, pixelScale);
 }
-
-}  // namespace engine::web

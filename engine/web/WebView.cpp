@@ -95,7 +95,7 @@ void ScriptedWebView::Load(const std::string& url) {
     if (events_.pageStarted) events_.pageStarted(url);
     if (failNextLoad) {
       failNextLoad = false;
-      if (events_.loadError) events_.loadError(-1, "scripted load failure");
+      if (events_.loadError) events_.loadError(-1, failReason);
       return;
     }
     if (events_.progress) events_.progress(1.0f);

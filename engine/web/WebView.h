@@ -85,7 +85,7 @@ WebViewBackend& Backend();
 void SetBackend(std::shared_ptr<WebViewBackend> backend);
 
 // A view without a browser: a load succeeds at the next pump (started, progress 1, finished 200)
-// unless failNextLoad is set; Navigate plays a navigation of the page (a message when it is to the
+// unless failNextLoad is set (then it reports failReason); Navigate plays a navigation of the page (a message when it is to the
 // message scheme, else a new page); a script is kept, not run.
 class ScriptedWebViewBackend;
 
@@ -111,6 +111,7 @@ class ScriptedWebView : public WebView {
   const Frame& frame() const { return frame_; }
   std::vector<std::string> scripts;
   bool failNextLoad = false;
+  std::string failReason = "scripted load failure";
   std::string scheme = "uniwebview";
 
  private:

@@ -19,7 +19,7 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 echo "== install into a prefix"
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 p=$tmp/prefix
-for f in bin/resort share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for f in bin/resort bin/resort-webkit.so share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/hot-spring-resort/content/JsonData/Building.json share/hot-spring-resort/fonts/wqy-microhei.ttc; do
   [ -e "$p/$f" ] || fail "$f was not installed"
 done
@@ -52,7 +52,7 @@ dpkg-deb -I "$deb" >"$tmp/info"
 grep -q "^ Depends:.*fonts-wqy-microhei" "$tmp/info" || { cat "$tmp/info"; fail "the package does not depend on the font"; }
 grep -q "^ Depends:.*libsdl2" "$tmp/info" || { cat "$tmp/info"; fail "the package does not depend on SDL"; }
 dpkg-deb -c "$deb" >"$tmp/files"
-for f in ./usr/bin/resort ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
+for f in ./usr/bin/resort ./usr/bin/resort-webkit.so ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
          ./usr/share/icons/hicolor/48x48/apps/$id.png ./usr/share/hot-spring-resort/content/Configs/GameConfig.json; do
   grep -q " $f\$" "$tmp/files" || fail "the package lacks $f"
 done

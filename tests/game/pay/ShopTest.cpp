@@ -2,12 +2,16 @@
 // view standing in for the browser: the pack, the method, the checkout's messages, the credit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "support/Sandbox.h"
 #include "engine/device/Device.h"
 #include "engine/log/Log.h"
+#include "engine/web/WebKitView.h"
 #include "engine/web/WebView.h"
 #include "game/core/EventManager.h"
 #include "game/core/PoolManager.h"
@@ -231,6 +235,34 @@ TEST_F(ShopTest, TheBackActionClosesTheCheckoutFirstThenThePaymentSheet) {
   Run(0.5);
   EXPECT_EQ(Payment(), nullptr);
   EXPECT_NE(ui->GetUI<Page_ShopUI>(), nullptr);
+}
+
+TEST_F(ShopTest, WithoutTheWebViewModuleTheCheckoutIsAPageThatFailedToLoadAndClosesCleanly) {
+  const auto missing = std::filesystem::temp_directory_path() / ("resort_no_module_" + std::to_string(getpid())) /
+                       engine::web::kWebKitModule;
+  engine::web::SetBackend(engine::web::MakeLazyWebKitBackend(0, 1.0f, missing.string()));
+  engine::log::Capture log;
+  EventLog events{EventID::Purchasing, EventID::GetDiamond};
+  const double before = DataManager::Instance()->Diamond();
+  Tap("Btn_Shop");
+  Run(0.6);
+  Tap("Pack2");
+  ASSERT_TRUE(Until([&] { return Payment() && Payment()->uiItems.size() == 4; }));
+  Run(0.3);
+  Payment()->uiItems[0]->gameObject()->SetName("Entry_bank_card");
+  Tap("Entry_bank_card");
+  auto* dialog = WebViewDialog::Instance();
+  ASSERT_TRUE(Until([&] { return log.Contains("WebViewDialog--- 网络加载出错"); }));
+  EXPECT_TRUE(log.Contains("cannot load " + missing.string()));
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 1);
+  ASSERT_NE(dialog->View(), nullptr);
+  EXPECT_FALSE(dialog->View()->Visible());
+  EXPECT_FALSE(Covered());
+  Tap("Btn_CloseWeb");
+  EXPECT_EQ(dialog->View(), nullptr);
+  EXPECT_NE(Payment(), nullptr);  // another method can be tried
+  EXPECT_EQ(events[EventID::Purchasing], 0);
+  EXPECT_DOUBLE_EQ(DataManager::Instance()->Diamond(), before);
 }
 
 TEST_F(ShopTest, AFailedConfigurationHidesTheCoverLeavesThePanelEmptyAndSaysWhy) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "engine/log/Log.h"
@@ -44,14 +45,25 @@ std::string SelfPath() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
+// Whether WebKit's library is mapped into this process.
+bool WebKitMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libwebkit2gtk") != std::string::npos) return true;
+  return false;
+}
+
 // This test again, under a fresh X server; its exit code (-1: it did not finish in time).
 int RunUnderXvfb(const std::string& filter) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv(kChild, "1", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    // In the checked build: the desktop libraries' own lifetime allocations are not reported.
-    setenv("LSAN_OPTIONS", "suppressions=" RESORT_TEST_DATA "/lsan-webview.supp", 1);
+    // In the checked build: the desktop libraries' own lifetime allocations are not reported, and
+    // the leak check leaves the thread storage of libraries loaded later alone (clang 14's
+    // follows a stale pointer there once the web view's module has loaded WebKit, and crashes).
+    setenv("LSAN_OPTIONS", "suppressions=" RESORT_TEST_DATA "/lsan-webview.supp:intercept_tls_get_addr=0", 1);
     const std::string self = SelfPath();
     const std::string gtestFilter = "--gtest_filter=" + filter;
     execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 720x1280x24 -nolisten tcp", self.c_str(),
@@ -135,9 +147,8 @@ TEST_F(CheckoutEndToEnd, ThePlayerPaysOnTheCheckoutPageAndTheDiamondsArriveOnce)
   std::string error;
   window = engine::render::Window::Open({}, &error);
   ASSERT_NE(window, nullptr) << error;
-  auto backend = engine::web::MakeWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale(), &error);
-  ASSERT_NE(backend, nullptr) << error;
-  engine::web::SetBackend(backend);
+  // As the game does: WebKit loads with the first checkout, not before.
+  engine::web::SetBackend(engine::web::MakeLazyWebKitBackend(engine::web::X11WindowOf(window->sdl()), window->pixelScale()));
 
   StartSignedUp();
   Run(Page_Loading::kFillSeconds + 0.1);
@@ -148,6 +159,7 @@ TEST_F(CheckoutEndToEnd, ThePlayerPaysOnTheCheckoutPageAndTheDiamondsArriveOnce)
 
   Tap("Btn_Shop");
   Run(0.6);
+  EXPECT_FALSE(WebKitMapped()) << "WebKit was loaded before a checkout opened";
   Tap("Pack3");  // 15 diamonds
   ASSERT_TRUE(Until([] {
     auto* pay = UIManager::Instance()->GetUI<UIPayment>();
@@ -162,6 +174,7 @@ TEST_F(CheckoutEndToEnd, ThePlayerPaysOnTheCheckoutPageAndTheDiamondsArriveOnce)
   ASSERT_TRUE(Until([&] { return dialog->View() && dialog->View()->Visible(); }, 45))
       << "the checkout page did not load";
   EXPECT_TRUE(log.Contains("WebViewDialog--- 加载完成 => statusCode:200"));
+  EXPECT_TRUE(WebKitMapped());
   Picture("checkout.png");
   EXPECT_EQ(engine::web::OriginOf(dialog->View()->Url()), "https://127.0.0.1:" + std::to_string(Sandbox::Shared().port()));
 
