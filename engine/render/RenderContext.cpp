@@ -853,9 +853,10 @@ void RenderContext::PaintRow(int y, const Row& r, const Paint& paint) {
 
 bool RenderContext::Convex(const Vec2* p, int n) {
   if (n <= 3) return true;
+  // Each corner is (i, j, k) = (i, i + 1, i + 2) round the outline, walked without a division.
   int sign = 0;
-  for (int i = 0; i < n; ++i) {
-    const Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+  for (int i = 0, j = 1, k = 2; i < n; ++i, j = k, k = k + 1 == n ? 0 : k + 1) {
+    const Vec2 a = p[i], b = p[j], c = p[k];
     const float cr = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     if (std::abs(cr) < 1e-6f) continue;
     const int sg = cr > 0 ? 1 : -1;
@@ -864,8 +865,8 @@ bool RenderContext::Convex(const Vec2* p, int n) {
   }
   // Turning one way all along is not enough: a star turns one way too. Count the y reversals.
   int turns = 0;
-  for (int i = 0; i < n; ++i) {
-    float d0 = p[(i + 1) % n].y - p[i].y, d1 = p[(i + 2) % n].y - p[(i + 1) % n].y;
+  for (int i = 0, j = 1, k = 2; i < n; ++i, j = k, k = k + 1 == n ? 0 : k + 1) {
+    float d0 = p[j].y - p[i].y, d1 = p[k].y - p[j].y;
     if ((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) ++turns;
   }
   return turns <= 2;
@@ -917,7 +918,9 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
     bool moved = false;
     while (c.c0 != bottom && p[c.c1].y <= sy) {
       c.c0 = c.c1;
-      c.c1 = (c.c1 + c.step + n) % n;
+      c.c1 += c.step;
+      if (c.c1 == n) c.c1 = 0;
+      else if (c.c1 < 0) c.c1 = n - 1;
       moved = true;
     }
     if (moved) setSlope(c);
@@ -943,22 +946,19 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
       ax = _mm_set1_ps(A.x0), ay = _mm_set1_ps(A.y0), ad = _mm_set1_ps(A.dxdy);
       bx = _mm_set1_ps(B.x0), by = _mm_set1_ps(B.y0), bd = _mm_set1_ps(B.dxdy);
     } else {
-      Chain a[4], b[4];
+      // A corner in this row: each sub-row takes the segments it crosses.
+      alignas(16) float s4[6][4];
       for (int s = 0; s < 4; ++s) {
         const float sy = fy + (s + 0.5f) * 0.25f;
         if (sy >= ytop && sy < ybot) {
           advance(A, sy);
           advance(B, sy);
         }
-        a[s] = A;
-        b[s] = B;
+        s4[0][s] = A.x0, s4[1][s] = A.y0, s4[2][s] = A.dxdy;
+        s4[3][s] = B.x0, s4[4][s] = B.y0, s4[5][s] = B.dxdy;
       }
-      ax = _mm_setr_ps(a[0].x0, a[1].x0, a[2].x0, a[3].x0);
-      ay = _mm_setr_ps(a[0].y0, a[1].y0, a[2].y0, a[3].y0);
-      ad = _mm_setr_ps(a[0].dxdy, a[1].dxdy, a[2].dxdy, a[3].dxdy);
-      bx = _mm_setr_ps(b[0].x0, b[1].x0, b[2].x0, b[3].x0);
-      by = _mm_setr_ps(b[0].y0, b[1].y0, b[2].y0, b[3].y0);
-      bd = _mm_setr_ps(b[0].dxdy, b[1].dxdy, b[2].dxdy, b[3].dxdy);
+      ax = _mm_load_ps(s4[0]), ay = _mm_load_ps(s4[1]), ad = _mm_load_ps(s4[2]);
+      bx = _mm_load_ps(s4[3]), by = _mm_load_ps(s4[4]), bd = _mm_load_ps(s4[5]);
     }
     const __m128 sy = _mm_add_ps(_mm_set1_ps(fy), offsets);
     const __m128 xa = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(sy, ay), ad));
