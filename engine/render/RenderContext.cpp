@@ -934,35 +934,32 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   Row* out = rows_.data();
   for (int y = ry0; y < ry1; ++y, ++out) {
     const float fy = static_cast<float>(y);
-    // Each sub-row's segment on the two sides, then all four crossings at once.
-    __m128 ax, ay, ad, bx, by, bd;
+    // Each sub-row's crossings of the two sides, all four at once where no side turns a corner.
+    const __m128 sy = _mm_add_ps(_mm_set1_ps(fy), offsets);
+    __m128 xa, xb;
     if (fy + 0.125f >= ytop && fy + 0.875f < ybot) {
       advance(A, fy + 0.125f);
       advance(B, fy + 0.125f);
     }
     if (fy + 0.125f >= ytop && fy + 0.875f < ybot && (A.c0 == bottom || p[A.c1].y > fy + 0.875f) &&
         (B.c0 == bottom || p[B.c1].y > fy + 0.875f)) {
-      // Neither side turns a corner in this row.
-      ax = _mm_set1_ps(A.x0), ay = _mm_set1_ps(A.y0), ad = _mm_set1_ps(A.dxdy);
-      bx = _mm_set1_ps(B.x0), by = _mm_set1_ps(B.y0), bd = _mm_set1_ps(B.dxdy);
+      xa = _mm_add_ps(_mm_set1_ps(A.x0), _mm_mul_ps(_mm_sub_ps(sy, _mm_set1_ps(A.y0)), _mm_set1_ps(A.dxdy)));
+      xb = _mm_add_ps(_mm_set1_ps(B.x0), _mm_mul_ps(_mm_sub_ps(sy, _mm_set1_ps(B.y0)), _mm_set1_ps(B.dxdy)));
     } else {
-      // A corner in this row: each sub-row takes the segments it crosses.
-      alignas(16) float s4[6][4];
+      // A corner in this row: each sub-row on the segments it crosses, with the same arithmetic.
+      float ca[4], cb[4];
       for (int s = 0; s < 4; ++s) {
-        const float sy = fy + (s + 0.5f) * 0.25f;
-        if (sy >= ytop && sy < ybot) {
-          advance(A, sy);
-          advance(B, sy);
+        const float ys = fy + (s + 0.5f) * 0.25f;
+        if (ys >= ytop && ys < ybot) {
+          advance(A, ys);
+          advance(B, ys);
         }
-        s4[0][s] = A.x0, s4[1][s] = A.y0, s4[2][s] = A.dxdy;
-        s4[3][s] = B.x0, s4[4][s] = B.y0, s4[5][s] = B.dxdy;
+        ca[s] = A.x0 + (ys - A.y0) * A.dxdy;
+        cb[s] = B.x0 + (ys - B.y0) * B.dxdy;
       }
-      ax = _mm_load_ps(s4[0]), ay = _mm_load_ps(s4[1]), ad = _mm_load_ps(s4[2]);
-      bx = _mm_load_ps(s4[3]), by = _mm_load_ps(s4[4]), bd = _mm_load_ps(s4[5]);
+      xa = _mm_setr_ps(ca[0], ca[1], ca[2], ca[3]);
+      xb = _mm_setr_ps(cb[0], cb[1], cb[2], cb[3]);
     }
-    const __m128 sy = _mm_add_ps(_mm_set1_ps(fy), offsets);
-    const __m128 xa = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(sy, ay), ad));
-    const __m128 xb = _mm_add_ps(bx, _mm_mul_ps(_mm_sub_ps(sy, by), bd));
     // Sub-rows above or below the shape are empty (0, 0).
     const __m128 inside = _mm_and_ps(_mm_cmpge_ps(sy, vtop), _mm_cmplt_ps(sy, vbot));
     _mm_store_ps(out->a, _mm_and_ps(inside, _mm_max_ps(_mm_min_ps(xa, xb), vcx0)));
