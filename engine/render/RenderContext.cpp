@@ -876,16 +876,17 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   uniform_ = false;
   ++writes_;
   const Clip& clip = paint_;
+  // One walk round the outline: the top and bottom corners (the first of equals) and the extent.
+  if (!std::isfinite(p[0].x) || !std::isfinite(p[0].y)) return;
   int top = 0, bottom = 0;
+  float xmin = p[0].x, xmax = p[0].x;
   for (int i = 1; i < n; ++i) {
+    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
     if (p[i].y < p[top].y) top = i;
     if (p[i].y > p[bottom].y) bottom = i;
+    xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
   }
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
   const float ytop = p[top].y, ybot = p[bottom].y;
-  float xmin = p[0].x, xmax = p[0].x;
-  for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
   // Wholly beside the clip: no row would cover a pixel in it.
   if (xmax + 1 < static_cast<float>(clip.x0) || xmin - 1 > static_cast<float>(clip.x1)) return;
   if (tracking_) {
