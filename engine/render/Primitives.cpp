@@ -351,8 +351,9 @@ void CylinderRenderer::DrawShadow(const WorldView& v) {
   Vec3 pts[17];
   int n = 0;
   const CirclePoint* u = UnitCircle(8);
+  const Vec3 X = f.ax.Normalized(), Z = f.az.Normalized();
   for (int i = 0; i < 8; ++i) {
-    Vec3 off = f.ax.Normalized() * (u[i].c * r) + f.az.Normalized() * (u[i].s * r);
+    Vec3 off = X * (u[i].c * r) + Z * (u[i].s * r);
     pts[n++] = c - hy + off;
     pts[n++] = c + hy + off;
   }
