@@ -240,12 +240,12 @@ uint64_t HashText(std::string_view s, int px, int style, int outline) {
 
 // Far-off coordinates (a point behind the camera, a huge zoom) must not overflow when made integers.
 // (Truncation and a correction: std::floor is a library call on plain x86-64.)
-inline int FloorI(float v) {
+[[gnu::always_inline]] inline int FloorI(float v) {
   v = std::clamp(v, -1e7f, 1e7f);
   const int i = static_cast<int>(v);
   return i - (static_cast<float>(i) > v);
 }
-inline int CeilI(float v) {
+[[gnu::always_inline]] inline int CeilI(float v) {
   v = std::clamp(v, -1e7f, 1e7f);
   const int i = static_cast<int>(v);
   return i + (static_cast<float>(i) < v);
