@@ -58,9 +58,10 @@ void CastShadow(const WorldView& v, const Vec3* pts, int n, float groundY) {
   static thread_local std::vector<Vec2> flat;
   flat.clear();
   const float ly = std::max(0.2f, v.light.y);
+  const float sx = v.light.x / ly, sz = v.light.z / ly;  // ground shift per unit of height
   for (int i = 0; i < n; ++i) {
     float hgt = std::max(0.0f, pts[i].y - groundY);
-    Vec3 g{pts[i].x - v.light.x / ly * hgt, groundY, pts[i].z - v.light.z / ly * hgt};
+    Vec3 g{pts[i].x - sx * hgt, groundY, pts[i].z - sz * hgt};
     flat.push_back(v.Project(g));
   }
   if (Hull(flat) >= 3) v.ctx->FillPolygon(flat.data(), static_cast<int>(flat.size()), kShadowColor);
