@@ -58,9 +58,10 @@ void CastShadow(const WorldView& v, const Vec3* pts, int n, float groundY) {
   static thread_local std::vector<Vec2> flat;
   flat.clear();
   const float ly = std::max(0.2f, v.light.y);
+  const float sx = v.light.x / ly, sz = v.light.z / ly;  // ground shift per unit of height
   for (int i = 0; i < n; ++i) {
     float hgt = std::max(0.0f, pts[i].y - groundY);
-    Vec3 g{pts[i].x - v.light.x / ly * hgt, groundY, pts[i].z - v.light.z / ly * hgt};
+    Vec3 g{pts[i].x - sx * hgt, groundY, pts[i].z - sz * hgt};
     flat.push_back(v.Project(g));
   }
   if (Hull(flat) >= 3) v.ctx->FillPolygon(flat.data(), static_cast<int>(flat.size()), kShadowColor);
@@ -308,18 +309,22 @@ void CylinderRenderer::Draw(const WorldView& v) {
   const CirclePoint* u = UnitCircle(n);
   for (int i = 0; i < n; ++i) ring[i] = X * (u[i].c * r) + Z * (u[i].s * r);
   const Vec3 bottom = c - hy, top = c + hy;
+  // Each rim point on screen once: the sides, the cap and the cone share them.
+  static thread_local std::vector<Vec2> low, cap;
+  low.resize(static_cast<size_t>(n));
+  cap.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    int j = (i + 1) % n;
+    low[i] = v.Project(bottom + ring[i]);
+    cap[i] = v.Project(top + ring[i]);
+  }
+  for (int i = 0; i < n; ++i) {
+    int j = i + 1 == n ? 0 : i + 1;
     Vec3 normal = (ring[i] + ring[j]).Normalized();
     if (!v.FacesCamera(normal)) continue;
-    Vec2 q[4] = {v.Project(bottom + ring[i]), v.Project(bottom + ring[j]), v.Project(top + ring[j]),
-                 v.Project(top + ring[i])};
+    Vec2 q[4] = {low[i], low[j], cap[j], cap[i]};
     v.ctx->FillPolygon(q, 4, Shade(base, v.Shade(normal)));
   }
-  static thread_local std::vector<Vec2> cap;
-  cap.resize(static_cast<size_t>(n));
   if (v.FacesCamera(Y)) {
-    for (int i = 0; i < n; ++i) cap[i] = v.Project(top + ring[i]);
     Color tc = Shade(Surface(Solid(topColor, color)), v.Shade(Y));
     v.ctx->FillPolygon(cap.data(), n, tc);
     if (rpx >= 12) Outline(v, cap.data(), n, tc);
@@ -327,12 +332,13 @@ void CylinderRenderer::Draw(const WorldView& v) {
   if (coneHeight > 0) {
     const Color cc = Surface(coneColor);
     const Vec3 apex = top + Y * (coneHeight * f.s.y);
+    const Vec2 tip = v.Project(apex);
     for (int i = 0; i < n; ++i) {
-      int j = (i + 1) % n;
+      int j = i + 1 == n ? 0 : i + 1;
       Vec3 a = top + ring[i], b = top + ring[j];
       Vec3 normal = FaceNormal(a, b, apex, top);
       if (!v.FacesCamera(normal)) continue;
-      Vec2 t[3] = {v.Project(a), v.Project(b), v.Project(apex)};
+      Vec2 t[3] = {cap[i], cap[j], tip};
       v.ctx->FillPolygon(t, 3, Shade(cc, v.Shade(normal)));
     }
   }
@@ -346,8 +352,9 @@ void CylinderRenderer::DrawShadow(const WorldView& v) {
   Vec3 pts[17];
   int n = 0;
   const CirclePoint* u = UnitCircle(8);
+  const Vec3 X = f.ax.Normalized(), Z = f.az.Normalized();
   for (int i = 0; i < 8; ++i) {
-    Vec3 off = f.ax.Normalized() * (u[i].c * r) + f.az.Normalized() * (u[i].s * r);
+    Vec3 off = X * (u[i].c * r) + Z * (u[i].s * r);
     pts[n++] = c - hy + off;
     pts[n++] = c + hy + off;
   }

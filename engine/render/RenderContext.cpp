@@ -240,12 +240,12 @@ uint64_t HashText(std::string_view s, int px, int style, int outline) {
 
 // Far-off coordinates (a point behind the camera, a huge zoom) must not overflow when made integers.
 // (Truncation and a correction: std::floor is a library call on plain x86-64.)
-inline int FloorI(float v) {
+[[gnu::always_inline]] inline int FloorI(float v) {
   v = std::clamp(v, -1e7f, 1e7f);
   const int i = static_cast<int>(v);
   return i - (static_cast<float>(i) > v);
 }
-inline int CeilI(float v) {
+[[gnu::always_inline]] inline int CeilI(float v) {
   v = std::clamp(v, -1e7f, 1e7f);
   const int i = static_cast<int>(v);
   return i + (static_cast<float>(i) < v);
@@ -853,9 +853,10 @@ void RenderContext::PaintRow(int y, const Row& r, const Paint& paint) {
 
 bool RenderContext::Convex(const Vec2* p, int n) {
   if (n <= 3) return true;
+  // Each corner is (i, j, k) = (i, i + 1, i + 2) round the outline, walked without a division.
   int sign = 0;
-  for (int i = 0; i < n; ++i) {
-    const Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+  for (int i = 0, j = 1, k = 2; i < n; ++i, j = k, k = k + 1 == n ? 0 : k + 1) {
+    const Vec2 a = p[i], b = p[j], c = p[k];
     const float cr = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     if (std::abs(cr) < 1e-6f) continue;
     const int sg = cr > 0 ? 1 : -1;
@@ -864,8 +865,8 @@ bool RenderContext::Convex(const Vec2* p, int n) {
   }
   // Turning one way all along is not enough: a star turns one way too. Count the y reversals.
   int turns = 0;
-  for (int i = 0; i < n; ++i) {
-    float d0 = p[(i + 1) % n].y - p[i].y, d1 = p[(i + 2) % n].y - p[(i + 1) % n].y;
+  for (int i = 0, j = 1, k = 2; i < n; ++i, j = k, k = k + 1 == n ? 0 : k + 1) {
+    float d0 = p[j].y - p[i].y, d1 = p[k].y - p[j].y;
     if ((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) ++turns;
   }
   return turns <= 2;
@@ -875,16 +876,17 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   uniform_ = false;
   ++writes_;
   const Clip& clip = paint_;
+  // One walk round the outline: the top and bottom corners (the first of equals) and the extent.
+  if (!std::isfinite(p[0].x) || !std::isfinite(p[0].y)) return;
   int top = 0, bottom = 0;
+  float xmin = p[0].x, xmax = p[0].x;
   for (int i = 1; i < n; ++i) {
+    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
     if (p[i].y < p[top].y) top = i;
     if (p[i].y > p[bottom].y) bottom = i;
+    xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
   }
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
   const float ytop = p[top].y, ybot = p[bottom].y;
-  float xmin = p[0].x, xmax = p[0].x;
-  for (int i = 1; i < n; ++i) xmin = std::min(xmin, p[i].x), xmax = std::max(xmax, p[i].x);
   // Wholly beside the clip: no row would cover a pixel in it.
   if (xmax + 1 < static_cast<float>(clip.x0) || xmin - 1 > static_cast<float>(clip.x1)) return;
   if (tracking_) {
@@ -917,7 +919,9 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
     bool moved = false;
     while (c.c0 != bottom && p[c.c1].y <= sy) {
       c.c0 = c.c1;
-      c.c1 = (c.c1 + c.step + n) % n;
+      c.c1 += c.step;
+      if (c.c1 == n) c.c1 = 0;
+      else if (c.c1 < 0) c.c1 = n - 1;
       moved = true;
     }
     if (moved) setSlope(c);
@@ -931,38 +935,32 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   Row* out = rows_.data();
   for (int y = ry0; y < ry1; ++y, ++out) {
     const float fy = static_cast<float>(y);
-    // Each sub-row's segment on the two sides, then all four crossings at once.
-    __m128 ax, ay, ad, bx, by, bd;
+    // Each sub-row's crossings of the two sides, all four at once where no side turns a corner.
+    const __m128 sy = _mm_add_ps(_mm_set1_ps(fy), offsets);
+    __m128 xa, xb;
     if (fy + 0.125f >= ytop && fy + 0.875f < ybot) {
       advance(A, fy + 0.125f);
       advance(B, fy + 0.125f);
     }
     if (fy + 0.125f >= ytop && fy + 0.875f < ybot && (A.c0 == bottom || p[A.c1].y > fy + 0.875f) &&
         (B.c0 == bottom || p[B.c1].y > fy + 0.875f)) {
-      // Neither side turns a corner in this row.
-      ax = _mm_set1_ps(A.x0), ay = _mm_set1_ps(A.y0), ad = _mm_set1_ps(A.dxdy);
-      bx = _mm_set1_ps(B.x0), by = _mm_set1_ps(B.y0), bd = _mm_set1_ps(B.dxdy);
+      xa = _mm_add_ps(_mm_set1_ps(A.x0), _mm_mul_ps(_mm_sub_ps(sy, _mm_set1_ps(A.y0)), _mm_set1_ps(A.dxdy)));
+      xb = _mm_add_ps(_mm_set1_ps(B.x0), _mm_mul_ps(_mm_sub_ps(sy, _mm_set1_ps(B.y0)), _mm_set1_ps(B.dxdy)));
     } else {
-      Chain a[4], b[4];
+      // A corner in this row: each sub-row on the segments it crosses, with the same arithmetic.
+      float ca[4], cb[4];
       for (int s = 0; s < 4; ++s) {
-        const float sy = fy + (s + 0.5f) * 0.25f;
-        if (sy >= ytop && sy < ybot) {
-          advance(A, sy);
-          advance(B, sy);
+        const float ys = fy + (s + 0.5f) * 0.25f;
+        if (ys >= ytop && ys < ybot) {
+          advance(A, ys);
+          advance(B, ys);
         }
-        a[s] = A;
-        b[s] = B;
+        ca[s] = A.x0 + (ys - A.y0) * A.dxdy;
+        cb[s] = B.x0 + (ys - B.y0) * B.dxdy;
       }
-      ax = _mm_setr_ps(a[0].x0, a[1].x0, a[2].x0, a[3].x0);
-      ay = _mm_setr_ps(a[0].y0, a[1].y0, a[2].y0, a[3].y0);
-      ad = _mm_setr_ps(a[0].dxdy, a[1].dxdy, a[2].dxdy, a[3].dxdy);
-      bx = _mm_setr_ps(b[0].x0, b[1].x0, b[2].x0, b[3].x0);
-      by = _mm_setr_ps(b[0].y0, b[1].y0, b[2].y0, b[3].y0);
-      bd = _mm_setr_ps(b[0].dxdy, b[1].dxdy, b[2].dxdy, b[3].dxdy);
+      xa = _mm_setr_ps(ca[0], ca[1], ca[2], ca[3]);
+      xb = _mm_setr_ps(cb[0], cb[1], cb[2], cb[3]);
     }
-    const __m128 sy = _mm_add_ps(_mm_set1_ps(fy), offsets);
-    const __m128 xa = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(sy, ay), ad));
-    const __m128 xb = _mm_add_ps(bx, _mm_mul_ps(_mm_sub_ps(sy, by), bd));
     // Sub-rows above or below the shape are empty (0, 0).
     const __m128 inside = _mm_and_ps(_mm_cmpge_ps(sy, vtop), _mm_cmplt_ps(sy, vbot));
     _mm_store_ps(out->a, _mm_and_ps(inside, _mm_max_ps(_mm_min_ps(xa, xb), vcx0)));
