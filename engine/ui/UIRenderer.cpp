@@ -67,6 +67,9 @@ struct Drawer {
     args.pixelsPerUnit = ppu;
     args.m = &rt.localToScreen();
     args.worldSpace = world;
+    // Most objects (containers, empty head tips) hold no graphic: the remembered lookup says so
+    // without a cast per component.
+    if (!o->GetComponent<Graphic>()) return;
     const Shadow* shadow = o->GetComponent<Shadow>();
     if (shadow && !shadow->enabled()) shadow = nullptr;
     for (auto& c : o->components()) {
@@ -113,7 +116,7 @@ struct Drawer {
 
 bool HasGraphics(const SceneObject* o) {
   if (!o->activeSelf()) return false;
-  if (o->GetComponent<RectTransform>())
+  if (o->GetComponent<RectTransform>() && o->GetComponent<Graphic>())
     for (auto& c : o->components())
       if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled()) return true;
   for (int i = 0; i < o->childCount(); ++i)
