@@ -931,7 +931,8 @@ void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
   const __m128 offsets = _mm_setr_ps(0.125f, 0.375f, 0.625f, 0.875f);
   // First every row's four sub-row intervals, then the rows are painted: the walk along the sides
   // keeps its state in registers.
-  rows_.resize(static_cast<size_t>(ry1 - ry0));
+  // Every row is written below: the buffer only grows, so no frame clears it again.
+  if (rows_.size() < static_cast<size_t>(ry1 - ry0)) rows_.resize(static_cast<size_t>(ry1 - ry0));
   Row* out = rows_.data();
   for (int y = ry0; y < ry1; ++y, ++out) {
     const float fy = static_cast<float>(y);
@@ -1085,7 +1086,7 @@ void RenderContext::FillEllipse(Vec2 centre, Vec2 a, Vec2 b, Color c) {
   }
   const int n = Segments(r);
   std::vector<Vec2>& pts = points_;
-  pts.resize(static_cast<size_t>(n));
+  if (pts.size() < static_cast<size_t>(n)) pts.resize(static_cast<size_t>(n));
   const CirclePoint* u = UnitCircle(n);
   for (int i = 0; i < n; ++i) pts[i] = centre + a * u[i].c + b * u[i].s;
   ScanConvex(pts.data(), n, SolidPaint(c));
