@@ -853,23 +853,20 @@ void RenderContext::PaintRow(int y, const Row& r, const Paint& paint) {
 
 bool RenderContext::Convex(const Vec2* p, int n) {
   if (n <= 3) return true;
-  // Each corner is (i, j, k) = (i, i + 1, i + 2) round the outline, walked without a division.
-  int sign = 0;
+  // Each corner is (i, j, k) = (i, i + 1, i + 2) round the outline, walked once without a division.
+  // Turning one way all along is not enough: a star turns one way too, so the y reversals count.
+  int sign = 0, turns = 0;
   for (int i = 0, j = 1, k = 2; i < n; ++i, j = k, k = k + 1 == n ? 0 : k + 1) {
     const Vec2 a = p[i], b = p[j], c = p[k];
-    const float cr = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    const float d0 = b.y - a.y, d1 = c.y - b.y;
+    if (((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) && ++turns > 2) return false;
+    const float cr = (b.x - a.x) * d1 - d0 * (c.x - b.x);
     if (std::abs(cr) < 1e-6f) continue;
     const int sg = cr > 0 ? 1 : -1;
     if (sign && sg != sign) return false;
     sign = sg;
   }
-  // Turning one way all along is not enough: a star turns one way too. Count the y reversals.
-  int turns = 0;
-  for (int i = 0, j = 1, k = 2; i < n; ++i, j = k, k = k + 1 == n ? 0 : k + 1) {
-    float d0 = p[j].y - p[i].y, d1 = p[k].y - p[j].y;
-    if ((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) ++turns;
-  }
-  return turns <= 2;
+  return true;
 }
 
 void RenderContext::ScanConvex(const Vec2* p, int n, const Paint& paint) {
