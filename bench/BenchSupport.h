@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/LayoutLoader.h"
 #include "game/agents/AIBase.h"
+#include "game/agents/CarBase.h"
 #include "game/agents/ResortSession.h"
 #include "game/ui/Page_Playable.h"
 #include "game/core/Singleton.h"
@@ -66,6 +67,17 @@ struct Resort : Game {
 // Guests and vehicles active on the map.
 inline int LiveAgents(const engine::Scene& scene) {
   return static_cast<int>(scene.FindObjectsOfType<ZorviGame::AIBase>().size());
+}
+
+// Sends `count` guests off a vehicle that has parked, as every guest arrives; false when no
+// vehicle is parked.
+inline bool SendGuests(engine::Scene& scene, int count) {
+  ZorviGame::CarBase* car = nullptr;
+  for (auto* c : scene.FindObjectsOfType<ZorviGame::CarBase>())
+    if (c->ParkingSpace) car = c;
+  if (!car) return false;
+  for (int i = 0; i < count; ++i) car->CreateCustomer(nullptr);
+  return true;
 }
 
 // Parsed files are kept by their loaders; a start-up measurement starts without them.

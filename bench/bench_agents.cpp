@@ -18,7 +18,6 @@
 #endif
 
 #include "BenchSupport.h"
-#include "game/agents/CarBase.h"
 
 namespace {
 
@@ -26,15 +25,11 @@ void BM_CrowdFrame(benchmark::State& state) {
   const int extra = static_cast<int>(state.range(0));
   bench::Resort resort(/*stress=*/true, /*warmUpSeconds=*/90);
   engine::Scene& scene = resort.engine->scene();
-  // The guests step off a vehicle that has parked, as every guest does.
-  ZorviGame::CarBase* car = nullptr;
-  for (auto* c : scene.FindObjectsOfType<ZorviGame::CarBase>())
-    if (c->ParkingSpace) car = c;
-  if (!car) {
+  // The guests step off a vehicle that has parked.
+  if (!bench::SendGuests(scene, extra)) {
     state.SkipWithError("no parked vehicle to send the guests from");
     return;
   }
-  for (int i = 0; i < extra; ++i) car->CreateCustomer(nullptr);
   // A few seconds for the crowd to spread out along the walkway and into the queues.
   for (int i = 0; i < 5 * 60; ++i) resort.engine->Step(bench::kFrame);
 

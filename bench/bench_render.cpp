@@ -16,7 +16,6 @@
 #include "game/world/BuildingBase.h"
 #include "game/world/CameraManager.h"
 #include "game/world/MapManager.h"
-#include "game/agents/CarBase.h"
 
 namespace {
 
@@ -41,14 +40,10 @@ void RenderFrame(benchmark::State& state, Mode mode) {
   engine::Scene& scene = resort.engine->scene();
   if (mode == Mode::Crowd) {
     // The guests step off a parked vehicle, as every guest does, and spread out for a while.
-    ZorviGame::CarBase* car = nullptr;
-    for (auto* c : scene.FindObjectsOfType<ZorviGame::CarBase>())
-      if (c->ParkingSpace) car = c;
-    if (!car) {
+    if (!bench::SendGuests(scene, 1000)) {
       state.SkipWithError("no parked vehicle to send the guests from");
       return;
     }
-    for (int i = 0; i < 1000; ++i) car->CreateCustomer(nullptr);
     resort.session.RunFor(5);
   }
 

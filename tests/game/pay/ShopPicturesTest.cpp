@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "support/Sandbox.h"
-#include "engine/render/Offscreen.h"
 #include "engine/web/WebView.h"
 #include "game/playable/PlayableFixture.h"
 #include "game/services/net/PaySettings.h"
@@ -17,15 +16,7 @@ using namespace ZorviGame;
 
 namespace {
 
-struct ShopPicturesTest : playable::PlayableTest {
-  void Shoot(const std::string& name) {
-    world.Step();
-    std::string error;
-    const std::string path = std::string(RESORT_BINARY_DIR) + "/" + name;
-    ASSERT_TRUE(engine::render::RenderToPng(world.engine().scene(), 540, 960, path, &error)) << error;
-    std::printf("wrote %s\n", path.c_str());
-  }
-};
+using ShopPicturesTest = playable::PlayableTest;
 
 TEST_F(ShopPicturesTest, DISABLED_ShopMethodsAndCheckout) {
   ASSERT_TRUE(Sandbox::Shared().ok()) << Sandbox::Shared().error();

@@ -49,6 +49,19 @@ struct MapCameraTest : playable::PlayableTest {
     ptr.Release(p);
     world.Step();
   }
+  // A tap on the map at `at`, which no widget covers, opens `lot`'s panel; then the panel closes.
+  void TapOpensPanelOf(Vec3 at, BuildingBase* lot) {
+    const Vec2 p = ScreenOf(at);
+    const auto over = engine::ui::RaycastUI(world.engine().scene(), p).object;
+    ASSERT_EQ(over, nullptr) << over->name() << " covers the tap";
+    TapAt(p);
+    for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
+    auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Building(), lot);
+    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
+    Run(6);
+  }
   // A finger pressed at `from`, moved to `to` over ten frames, lifted.
   void Drag(Vec2 from, Vec2 to) {
     ptr.Press(from);
@@ -121,16 +134,7 @@ TEST_F(MapCameraTest, ATapAnywhereOnAParkingLotOrAParkedBusOpensTheLotsPanel) {
                    std::to_string(at.z));
       Director()->LookAt(lot->gameObject()->position(), 16);
       world.Step();
-      const Vec2 p = ScreenOf(at);
-      const auto over = engine::ui::RaycastUI(world.engine().scene(), p).object;
-      ASSERT_EQ(over, nullptr) << "the HUD's " << over->name() << " covers it";
-      TapAt(p);
-      for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
-      auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
-      ASSERT_NE(panel, nullptr);
-      EXPECT_EQ(panel->Building(), lot);
-      UIManager::Instance()->CloseUI(Page_LevelUp::Name);
-      Run(6);
+      ASSERT_NO_FATAL_FAILURE(TapOpensPanelOf(at, lot));
     }
   }
 }
@@ -146,16 +150,7 @@ TEST_F(MapCameraTest, ATapOnABusParkedInTheLotOpensTheLotsPanel) {
   Director()->LookAt(lot->gameObject()->position(), 16);
   world.Step();
   for (Vec3 at : {bus->gameObject()->position() + Vec3{0, 1.5f, 0}, bus->gameObject()->position() + Vec3{0, 2.8f, 0}}) {
-    const Vec2 p = ScreenOf(at);
-    engine::SceneObject* over = engine::ui::RaycastUI(world.engine().scene(), p).object;
-    ASSERT_EQ(over, nullptr) << over->name() << " is in front of the bus";
-    TapAt(p);
-    for (int i = 0; i < 60 * 10 && !UIManager::Instance()->GetUI<Page_LevelUp>(); ++i) world.Step();
-    auto* panel = UIManager::Instance()->GetUI<Page_LevelUp>();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Building(), lot);
-    UIManager::Instance()->CloseUI(Page_LevelUp::Name);
-    Run(6);
+    ASSERT_NO_FATAL_FAILURE(TapOpensPanelOf(at, lot));
     Director()->LookAt(lot->gameObject()->position(), 16);
     world.Step();
   }

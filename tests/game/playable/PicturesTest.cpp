@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "PlayableFixture.h"
-#include "engine/render/Offscreen.h"
 #include "game/core/GameManager.h"
 #include "game/core/LocalizationManager.h"
 #include "game/data/DataManager.h"
@@ -18,15 +17,7 @@ using namespace ZorviGame;
 
 namespace {
 
-struct PicturesTest : playable::PlayableTest {
-  void Shoot(const std::string& name) {
-    world.Step();
-    std::string error;
-    const std::string path = std::string(RESORT_BINARY_DIR) + "/" + name;
-    ASSERT_TRUE(engine::render::RenderToPng(world.engine().scene(), 540, 960, path, &error)) << error;
-    std::printf("wrote %s\n", path.c_str());
-  }
-};
+using PicturesTest = playable::PlayableTest;
 
 TEST_F(PicturesTest, DISABLED_HudAndUpgradePanel) {
   StartSignedUp();

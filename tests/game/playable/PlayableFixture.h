@@ -3,6 +3,7 @@
 // name under the UI root and tapped at their place on the screen; text is typed into fields.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/render/Offscreen.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
 #include "game/core/EventManager.h"
@@ -118,6 +120,14 @@ class PlayableTest : public ::testing::Test {
   }
   // Game time passes (and the device clock with it).
   void Run(double seconds) { world.RunSeconds(seconds); }
+  // The screen as it is now, written as a PNG into the build folder (the picture tests).
+  void Shoot(const std::string& name) {
+    world.Step();
+    std::string error;
+    const std::string path = std::string(RESORT_BINARY_DIR) + "/" + name;
+    ASSERT_TRUE(engine::render::RenderToPng(world.engine().scene(), 540, 960, path, &error)) << error;
+    std::printf("wrote %s\n", path.c_str());
+  }
 
   GameWorld world;
   engine::input::ScriptedPointer ptr;
